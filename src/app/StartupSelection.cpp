@@ -53,6 +53,11 @@ void StartupSelection::SelectCapacity(int index) {
 void StartupSelection::Open(bool forNew, Detector* detector, const QStringList& ports,
                             UserDialogs& dialogs, const QString& caption,
                             const QString& noPortText) {
+    if (Prepare(forNew) && detector)
+        Detect(*detector, ports, dialogs, caption, noPortText);
+}
+
+bool StartupSelection::Prepare(bool forNew) {
     languages = settings_.ReadSection(QStringLiteral("Language"));
     types = Catalogue(paths_).TypeForms();
     const int langNo = settings_.ReadInteger(kDefault, QStringLiteral("LangNo"), 0);
@@ -74,14 +79,17 @@ void StartupSelection::Open(bool forNew, Detector* detector, const QStringList& 
         SelectType(invType);
         SelectCpu(invCpu);
         SelectCapacity(invForm);
-        return;
+        return false;
     }
     detectionRan = true;
     SelectType(0);
-    if (!detector)
-        return;
+    return true;
+}
+
+void StartupSelection::Detect(Detector& detector, const QStringList& ports, UserDialogs& dialogs,
+                              const QString& caption, const QString& noPortText) {
     ports_ = ports;
-    usablePorts = detector->UsablePorts(ports);
+    usablePorts = detector.UsablePorts(ports);
     if (usablePorts.isEmpty()) {
         dialogs.ShowMessage(Message{3, noPortText, caption, MsgIcon::Exclamation, MsgButtons::Ok});
         return;
@@ -96,13 +104,25 @@ void StartupSelection::Open(bool forNew, Detector* detector, const QStringList& 
     if (!portName.isEmpty() && baud >= 0 && baud <= 5 && parity >= 0 && parity <= 2 &&
         (protocol == 0 || protocol == 1))
         remembered = LineFound{portName, baud, parity, Protocol(protocol)};
-    found = detector->Detect(usablePorts, remembered);
+    found = detector.Detect(usablePorts, remembered);
+    skipped = detector.Skipped();
     if (!found)
         return;
-    const Identity id = detector->Identify(*found, Catalogue(paths_));
+    const Identity id = detector.Identify(*found, Catalogue(paths_));
     SelectType(id.typeIndex);
     SelectCpu(id.cpuIndex);
     SelectCapacity(id.capacityIndex);
+}
+
+QString StartupSelection::DetectionText() const {
+    if (found)
+        return QStringLiteral("Found on ") + LineText(*found);
+    if (skipped)
+        return QStringLiteral("Detection skipped: choose the inverter.");
+    if (usablePorts.isEmpty())
+        return QStringLiteral("No usable serial port.");
+    return QStringLiteral("No inverter answered on ") + usablePorts.join(QStringLiteral(", ")) +
+           QLatin1Char('.');
 }
 
 StartupSelection::NoPortTexts StartupSelection::NoPortTextsFor(bool forNew,

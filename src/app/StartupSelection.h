@@ -21,11 +21,16 @@ class StartupSelection {
 public:
     StartupSelection(AppPaths& paths, IniFile& settings);
 
-    // Fills the lists and picks the entries. `detector` and `ports` are used
-    // when the remembered inverter is not to be used; none usable shows
-    // "Usable serial port is not found." through `dialogs`.
+    // Fills the lists and picks the entries: Prepare, then Detect when due.
     void Open(bool forNew, Detector* detector, const QStringList& ports, UserDialogs& dialogs,
               const QString& caption, const QString& noPortText);
+    // Fills the lists and picks the remembered entries; true when the line
+    // is to be detected instead (nothing remembered, or alwaysDetect).
+    bool Prepare(bool forNew);
+    // Detects the line on `ports` and picks the inverter it identifies; none
+    // usable shows "Usable serial port is not found." through `dialogs`.
+    void Detect(Detector& detector, const QStringList& ports, UserDialogs& dialogs,
+                const QString& caption, const QString& noPortText);
 
     // The caption and the text of that box, read before the message list
     // exists: by key from [General] of the run's language for New, the
@@ -52,7 +57,10 @@ public:
     // the inverter is remembered, which would otherwise keep a dead line.
     bool alwaysDetect = false;
     std::optional<LineFound> found;
+    bool skipped = false; // the user ended the detection
     QStringList usablePorts;
+    // What the detection came to, in a line: the line found, or why none.
+    QString DetectionText() const;
 
 private:
     void FillCpus();

@@ -152,10 +152,21 @@ int main(int argc, char** argv) {
             StartupSelection selection(paths, settings);
             selection.alwaysDetect = !demoPort.isEmpty();
             const auto noPort = StartupSelection::NoPortTextsFor(forNew, session.texts);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            selection.Open(forNew, &detector, ports, dialogs, noPort.caption, noPort.text);
-            QApplication::restoreOverrideCursor();
+            const bool detect = selection.Prepare(forNew);
             StartupDialog window(selection, forNew, QApplication::activeWindow());
+            if (detect) {
+                // The window shows at once, with the line being probed and
+                // a way to skip: a port without a device can take long.
+                window.show();
+                detector.beforeProbe = [&window](const LineFound& line) {
+                    window.ShowProbing(line);
+                    QApplication::processEvents();
+                    return !window.SkipRequested();
+                };
+                selection.Detect(detector, ports, dialogs, noPort.caption, noPort.text);
+                detector.beforeProbe = {};
+                window.ShowDetected();
+            }
             window.exec();
             selection.Commit();
             port.ClosePort();
@@ -279,11 +290,7 @@ int main(int argc, char** argv) {
         }});
     monitor = std::make_unique<MonitorWindow>(MonitorWindow::Parts{
         link, clock, uiPump, session.messenger, flags, session.table, session.values, paths,
-        settings, options, session.MonDir,
-        [&](bool on) {
-            main.setEnabled(on);
-            main.Table()->setEnabled(on);
-        },
+        settings, options, session.MonDir, [&](bool on) { main.SetInputEnabled(on); },
         [&](bool on) { main.SetMonitorAvailable(on); }, [&] { main.InverterInformation(true); }});
     dialogs.SetParent(&main);
     main.show();

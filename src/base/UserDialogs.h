@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace vdk {
@@ -49,6 +50,15 @@ public:
     // Empty when the user cancels.
     virtual std::optional<FileChoice> OpenFileName(const FileRequest& request) = 0;
     virtual std::optional<FileChoice> SaveFileName(const FileRequest& request) = 0;
+    // The same question without holding the caller: `chosen` gets the answer
+    // once the user has given it. For a window that works beside a running
+    // loop (the line log beside a monitor run), which a dialog of its own
+    // would otherwise stop until it closed. Here: at once, through
+    // SaveFileName.
+    virtual void SaveFileNameLater(const FileRequest& request,
+                                   std::function<void(std::optional<FileChoice>)> chosen) {
+        chosen(SaveFileName(request));
+    }
     // Colours are the settings integers (blue in the high byte).
     virtual std::optional<quint32> ChooseColour(quint32 initial) = 0;
 };

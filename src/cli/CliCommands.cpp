@@ -1178,16 +1178,22 @@ int Cli::Monitor(const QCommandLineParser& parser, Session& s) {
         out_ << line << '\n';
     out_.flush();
 
-    bool failedRead = false;
+    qint64 failedSamples = 0, firstFailedMs = 0, lastFailedMs = 0;
     bool warned = false;
     CtrlC ctrlC;
     MonitorRecorder recorder(s.link, s.clock, ctrlC.pump, s.values);
     ctrlC.stop = [&recorder] { recorder.RequestStop(); };
-    recorder.Run(config, [&](const MonitorRecorder::Sample& sample) {
+    const qint64 samples = recorder.Run(config, [&](const MonitorRecorder::Sample& sample) {
         QStringList cells;
+        bool failedRead = false;
         for (const auto& value : sample.values) {
             failedRead |= !value;
             cells.append(value ? ContinuousCell(*value, separator) : QStringLiteral("ERROR"));
+        }
+        if (failedRead) {
+            if (failedSamples++ == 0)
+                firstFailedMs = sample.elapsedMs;
+            lastFailedMs = sample.elapsedMs;
         }
         const QString row = ContinuousRow(sample.elapsedMs, cells, separator);
         // With a file, a row is printed once it is on disk; one that cannot
@@ -1210,7 +1216,14 @@ int Cli::Monitor(const QCommandLineParser& parser, Session& s) {
         out_.flush();
         return kExitFailed;
     }
-    return failedRead ? kExitFailed : kExitOk;
+    if (failedSamples > 0) {
+        const auto seconds = [](qint64 ms) { return QString::number(ms / 1000.0, 'f', 3); };
+        err_ << "vdk330q-cli: " << failedSamples << " of " << samples
+             << " samples had failed reads (ERROR in their cells), the first at "
+             << seconds(firstFailedMs) << " s, the last at " << seconds(lastFailedMs) << " s"
+             << Qt::endl;
+    }
+    return failedSamples > 0 ? kExitFailed : kExitOk;
 }
 
 // One triggered record as the monitoring window takes it, with the plotted

@@ -51,6 +51,7 @@ ExchangeResult Exchange(SerialPort& port, Clock& clock, Protocol protocol, const
     const qint64 deadline = clock.Milliseconds() + timeoutMs;
     ExchangeResult result;
     QByteArray reply;
+    QByteArray passedOver;  // before the reply began
     bool exception = false; // a MODBUS slave's refusal, told by its second byte
     int length = n;
     for (;;) {
@@ -61,6 +62,7 @@ ExchangeResult Exchange(SerialPort& port, Clock& clock, Protocol protocol, const
         while (start < reply.size() && !BeginsReplyTo(protocol, request, view.sliced(start)) &&
                !(modbus && BeginsModbusException(request, view.sliced(start))))
             ++start;
+        passedOver += reply.first(start);
         reply.remove(0, start);
         exception = modbus && reply.size() >= 2 && BeginsModbusException(request, reply);
         length = exception ? kModbusExceptionLength : n;
@@ -98,18 +100,30 @@ ExchangeResult Exchange(SerialPort& port, Clock& clock, Protocol protocol, const
             record.verdict = LineVerdict::Exception;
             record.exceptionCode = quint8(reply[2]);
         }
-        if (modbus) {
-            // The silent interval counts from the reply's last byte.
+        // The silent interval counts from the reply's last byte.
+        if (modbus)
             clock.SleepUntilMicroseconds(endUs + silenceUs + kGapMarginUs);
-            // A read reply names no register: a second frame on its heels
-            // means one of the two answered an earlier request, and nothing
-            // tells which.
-            if (result.ok && request.command == 'R' &&
-                (reply.size() > n || port.WaitingCount() > 0)) {
-                result.ok = false;
-                record.verdict = LineVerdict::Ambiguous;
-                record.reply += port.ReadWaiting();
-            }
+        QByteArray following = reply.mid(length);
+        if (port.WaitingCount() > 0) {
+            const QByteArray more = port.ReadWaiting();
+            record.reply += more;
+            following += more;
+        }
+        // A read reply names no register in MODBUS: with a second frame on
+        // its heels one of the two answered an earlier request, and nothing
+        // tells which. Whole replies to earlier requests in one burst with
+        // this one are a backlog a line let go after holding it back. Either
+        // way the reply is not sure, and the line is heard out.
+        const bool backlog =
+            HoldsReplyFrame(protocol, passedOver) || HoldsReplyFrame(protocol, following);
+        if (backlog || (modbus && request.command == 'R' && !following.isEmpty())) {
+            result.ok = false;
+            const QByteArray heard = SettleLine(port, clock, timeoutMs, silenceUs);
+            record.reply += heard;
+            following += heard;
+            record.verdict = backlog || HoldsReplyFrame(protocol, following)
+                                 ? LineVerdict::Backlog
+                                 : LineVerdict::Ambiguous;
         }
         if (result.ok && request.panel) {
             result.panel = PanelData(protocol, reply, n);
@@ -134,14 +148,16 @@ ExchangeResult Exchange(SerialPort& port, Clock& clock, Protocol protocol, const
     return result;
 }
 
-void SettleLine(SerialPort& port, Clock& clock, int windowMs, qint64 silenceUs) {
+QByteArray SettleLine(SerialPort& port, Clock& clock, int windowMs, qint64 silenceUs) {
     const qint64 start = clock.Milliseconds();
     const qint64 limit = start + 2 * qint64(windowMs); // a line that never falls silent
     qint64 deadline = start + windowMs;
+    QByteArray heard;
     while (port.WaitForBytes(1, std::min(deadline, limit)) >= 1 && clock.Milliseconds() <= limit) {
-        port.ReadWaiting();
+        heard += port.ReadWaiting();
         deadline = (clock.Microseconds() + silenceUs + 999) / 1000;
     }
+    return heard;
 }
 
 qint64 ReplyToRaw(quint32 reply, bool fourBytesOnWire, bool negativeLow) {

@@ -46,7 +46,10 @@ private:
 // One request and one reply on an open port, waiting without spinning: the
 // reply counts when its n bytes are there no later than the time-out after the
 // request has left; bytes that cannot begin this request's reply are passed
-// over. After a complete MODBUS reply more than the silent interval
+// over. A reply that came in one burst with whole replies to earlier
+// requests (a line that held them back during an outage) is a backlog: the
+// exchange fails, and the line is heard out until it has been quiet for the
+// time-out. After a complete MODBUS reply more than the silent interval
 // `silenceUs` is kept, counted from the reply's last byte. Recorded in `log`
 // when one is given.
 struct ExchangeResult {
@@ -63,7 +66,8 @@ ExchangeResult Exchange(SerialPort& port, Clock& clock, Protocol protocol, const
 // reply names no register: it would pass for the answer to the next read.
 // Listens until the line has been quiet for `windowMs`, or until a reply has
 // come and the silent interval has followed it, discarding what comes.
-void SettleLine(SerialPort& port, Clock& clock, int windowMs, qint64 silenceUs);
+// Returns what it heard.
+QByteArray SettleLine(SerialPort& port, Clock& clock, int windowMs, qint64 silenceUs);
 
 // A reply word as the raw value of a parameter: two's complement when the
 // parameter's lower limit is negative, over 32 bits when it travelled as four

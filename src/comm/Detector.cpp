@@ -5,6 +5,8 @@
 #include "comm/SerialPort.h"
 #include "data/Catalogue.h"
 
+#include <algorithm>
+
 namespace vdk {
 
 namespace {
@@ -61,7 +63,9 @@ std::optional<qint16> Detector::Ask(Protocol protocol, const QString& comNo, cha
 }
 
 bool Detector::Probe(const LineFound& line) {
-    if (!Open(line))
+    if (!skipped_ && beforeProbe && !beforeProbe(line))
+        skipped_ = true;
+    if (skipped_ || !Open(line))
         return false;
     if (Ask(line.protocol, QStringLiteral("0000")))
         return true;
@@ -79,24 +83,37 @@ bool Detector::Probe(const LineFound& line) {
 
 std::optional<LineFound> Detector::Detect(const QStringList& usable,
                                           const std::optional<LineFound>& remembered) {
+    skipped_ = false;
     const auto tryPort = [&](const QString& name) -> std::optional<LineFound> {
         for (LineFound line : Combinations()) {
             line.portName = name;
             if (Probe(line))
                 return line;
+            if (skipped_)
+                break;
         }
         return std::nullopt;
     };
     if (remembered && usable.contains(remembered->portName)) {
         if (Probe(*remembered))
             return remembered;
-        if (const auto found = tryPort(remembered->portName))
+        if (const auto found = tryPort(remembered->portName); found || skipped_)
             return found;
     }
     for (const QString& name : usable)
-        if (const auto found = tryPort(name))
+        if (const auto found = tryPort(name); found || skipped_)
             return found;
     return std::nullopt;
+}
+
+QString LineText(const LineFound& line) {
+    static const char* const parities[] = {"no parity", "even parity", "odd parity"};
+    return QStringLiteral("%1: %2 baud, %3, %4")
+        .arg(line.portName)
+        .arg(BaudRateOf(line.baudIndex))
+        .arg(QLatin1String(parities[std::clamp(line.parityIndex, 0, 2)]),
+             line.protocol == Protocol::Modbus ? QStringLiteral("MODBUS-RTU")
+                                               : QStringLiteral("inverter protocol"));
 }
 
 Identity Detector::Identify(const LineFound& line, const Catalogue& c) {

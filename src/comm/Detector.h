@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace vdk {
@@ -57,6 +58,12 @@ public:
     // The order in which line settings are tried: (baud, parity, protocol).
     static const QList<LineFound>& Combinations();
 
+    // Told each line before it is probed (a window shows it and lets the user
+    // in); false ends the detection there, with nothing found.
+    std::function<bool(const LineFound&)> beforeProbe;
+    // Whether the last Detect was ended through beforeProbe.
+    bool Skipped() const { return skipped_; }
+
 private:
     bool Open(const LineFound& line);
     bool Probe(const LineFound& line);
@@ -67,6 +74,10 @@ private:
     Clock& clock_;
     LineLog* log_;
     int baudIndex_ = 3;
+    bool skipped_ = false;
 };
+
+// The line as one reads it: "/dev/ttyS0: 9600 baud, even parity, inverter protocol".
+QString LineText(const LineFound& line);
 
 } // namespace vdk

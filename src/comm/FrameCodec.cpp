@@ -3,6 +3,7 @@
 #include <QList>
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace vdk {
 
@@ -163,6 +164,46 @@ bool BeginsModbusException(const Request& request, QByteArrayView bytes) {
     if (bytes.isEmpty() || (head[0] >= 0 && head[0] != quint8(bytes[0])))
         return false;
     return bytes.size() < 2 || quint8(bytes[1]) == (head[1] | 0x80);
+}
+
+namespace {
+
+// The lengths a reply can have: read and write replies of 2- and 4-byte
+// parameters and the panel block, each with or without the number byte; in
+// MODBUS an exception, a read, a write echo and the panel block.
+constexpr int kInverterLengths[] = {7, 8, 10, 11, 15, 16};
+constexpr int kModbusLengths[] = {kModbusExceptionLength, 7, 8, 5 + kPanelBytes};
+
+bool IsInverterCommand(quint8 byte) {
+    return byte == 'R' || byte == 'W' || byte == 'P' || byte == 'L';
+}
+
+bool IsInverterFrame(QByteArrayView f) {
+    if (f[0] != '/' || !(IsInverterCommand(quint8(f[1])) || IsInverterCommand(quint8(f[2]))))
+        return false;
+    return ByteSum(f.data(), f.size() - 1) == quint8(f.back());
+}
+
+bool IsModbusFrame(QByteArrayView f) {
+    const quint8 function = quint8(f[1]) & 0x7F;
+    if (function != 0x03 && function != 0x06)
+        return false;
+    const quint16 crc = Crc16(f.data(), f.size() - 2);
+    return quint8(f[f.size() - 2]) == (crc & 0xFF) && quint8(f.back()) == (crc >> 8);
+}
+
+} // namespace
+
+bool HoldsReplyFrame(Protocol protocol, QByteArrayView bytes) {
+    const bool modbus = protocol == Protocol::Modbus;
+    const auto lengths =
+        modbus ? std::span<const int>(kModbusLengths) : std::span<const int>(kInverterLengths);
+    const auto isFrame = modbus ? IsModbusFrame : IsInverterFrame;
+    for (qsizetype start = 0; start < bytes.size(); ++start)
+        for (int n : lengths)
+            if (bytes.size() - start >= n && isFrame(bytes.sliced(start, n)))
+                return true;
+    return false;
 }
 
 QByteArray EncodeModbusRequest(const Request& r) {

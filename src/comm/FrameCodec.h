@@ -61,6 +61,12 @@ quint32 DecodeInverterReply(const QByteArray& reply, const Request& request);
 // A late answer to an earlier request does not.
 bool BeginsReplyTo(Protocol protocol, const Request& request, QByteArrayView bytes);
 
+// Whether `bytes` hold, anywhere, a whole reply frame of `protocol` to any
+// request: a header, a command or function, a length that fits it and a
+// check that holds. A stray byte or two of noise does not; a reply to an
+// earlier request that a buffering line released late does.
+bool HoldsReplyFrame(Protocol protocol, QByteArrayView bytes);
+
 // MODBUS-RTU: functions 03 and 06 on one 16-bit register per parameter.
 QByteArray EncodeModbusRequest(const Request& request);
 int ModbusReplyLength(const Request& request);

@@ -127,6 +127,8 @@ QString LineLog::VerdictText(LineVerdict verdict, quint8 exceptionCode) {
         return QStringLiteral("refused, does not fit");
     case LineVerdict::NotItsAnswer:
         return QStringLiteral("not its answer");
+    case LineVerdict::Backlog:
+        return QStringLiteral("backlog, passed over");
     }
     return QString();
 }

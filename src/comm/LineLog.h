@@ -21,6 +21,7 @@ enum class LineVerdict : quint8 {
     Ambiguous,       // MODBUS read: a second frame followed; which one answered is unknown
     Refused,         // the value does not fit the parameter: never sent
     NotItsAnswer,    // bytes came, but none could begin this request's reply
+    Backlog,         // replies to earlier requests came in one burst with it: passed over
 };
 
 // One exchange as the line saw it. Filled without formatting anything: the

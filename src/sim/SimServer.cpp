@@ -190,7 +190,7 @@ bool SimServer::Run(QString& error) {
             continue;
         now = clock_.Milliseconds();
         nowUs = fine.nsecsElapsed() / 1000;
-        if (replyEndUs >= 0 && output.empty())
+        if (keepTurnarounds_ && replyEndUs >= 0 && output.empty())
             turnarounds_.push_back(nowUs - replyEndUs);
         replyEndUs = -1;
         // MODBUS frames end with silence: what came before it is given up.

@@ -28,7 +28,8 @@ public:
     bool Run(QString& error);
     // The master's turnarounds seen so far, in microseconds: from the last
     // byte of each reply to the next request's first byte, as the line shows
-    // them.
+    // them. Kept only once asked for: a long run would grow by each.
+    void KeepTurnarounds() { keepTurnarounds_ = true; }
     const std::vector<qint64>& Turnarounds() const { return turnarounds_; }
 
 private:
@@ -40,6 +41,7 @@ private:
     int io_ = -1;      // requests in, replies out
     int control_ = -1; // the terminal whose settings the master sets; held open
                        // so the pseudo-terminal never hangs up between masters
+    bool keepTurnarounds_ = false;
     std::vector<qint64> turnarounds_;
 };
 

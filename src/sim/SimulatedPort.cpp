@@ -1,6 +1,7 @@
 #include "sim/SimulatedPort.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vdk {
 
@@ -42,7 +43,7 @@ void SimulatedPort::SendFrame(const QByteArray& frame) {
     const qint64 now = clock_.Milliseconds();
     while (!input_.empty() && input_.front().at <= now)
         input_.pop_front();
-    if (replyEnd_ >= 0 && replyEnd_ <= now)
+    if (keepTurnarounds_ && replyEnd_ >= 0 && replyEnd_ <= now)
         turnarounds_.push_back(clock_.Microseconds() - replyEnd_ * 1000);
     replyEnd_ = -1;
     if (!open_)
@@ -50,9 +51,15 @@ void SimulatedPort::SendFrame(const QByteArray& frame) {
     ++rtsRaised_;
     if (!LineMatches())
         return;
-    const QList<QByteArray> requests = parser_.Feed(frame);
-    if (sim_.Options().protocol == Protocol::Modbus)
-        parser_.Reset(); // the master's silence after the frame ends it
+    held_.append(frame);
+    if (outage_)
+        return;
+    QList<QByteArray> requests;
+    for (const QByteArray& sent : std::exchange(held_, {})) {
+        requests += parser_.Feed(sent);
+        if (sim_.Options().protocol == Protocol::Modbus)
+            parser_.Reset(); // the master's silence after the frame ends it
+    }
     // Characters on the line so far, counted from the start of the request.
     qint64 characters = frame.size();
     for (const QByteArray& request : requests) {

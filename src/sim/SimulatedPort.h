@@ -36,10 +36,17 @@ public:
     int RtsRaised() const { return rtsRaised_; }
     int RtsDropped() const { return rtsDropped_; }
     SimFault LastFault() const { return lastFault_; }
+    // An outage of a line that buffers (a converter, a serial device
+    // server): while it lasts, requests are held and nothing is answered;
+    // after it, the inverter gets the held requests with the next one and
+    // answers them all in one burst, the next one's reply last.
+    void SetOutage(bool on) { outage_ = on; }
     // The faults from now on as `options` give them: rates and seed.
     void SetFaults(const SimOptions& options) { faults_ = FaultInjector(options); }
     // The master's turnarounds in microseconds, as vdk330q-sim --turnaround
-    // sees them: from a reply's last byte to the next request.
+    // sees them: from a reply's last byte to the next request. Kept only
+    // once asked for.
+    void KeepTurnarounds() { keepTurnarounds_ = true; }
     const std::vector<qint64>& Turnarounds() const { return turnarounds_; }
 
 private:
@@ -59,11 +66,14 @@ private:
     PortSettings settings_;
     bool open_ = false;
     std::deque<Arrival> input_; // in order of arrival
+    bool outage_ = false;
+    QList<QByteArray> held_; // requests sent during an outage
     int requestsSeen_ = 0;
     int rtsRaised_ = 0;
     int rtsDropped_ = 0;
     SimFault lastFault_ = SimFault::None;
     qint64 replyEnd_ = -1; // when the last reply's last byte arrives (ms), until the next request
+    bool keepTurnarounds_ = false;
     std::vector<qint64> turnarounds_;
 };
 

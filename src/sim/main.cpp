@@ -233,6 +233,9 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     SimServer server(sim, clock);
+    const bool turnaround = parser.isSet(QStringLiteral("turnaround"));
+    if (turnaround)
+        server.KeepTurnarounds();
     QString path = parser.value(QStringLiteral("port"));
     if (path.isEmpty() ? !server.OpenPty(path, error) : !server.OpenDevice(path, error))
         return Refuse(error);
@@ -243,7 +246,7 @@ int main(int argc, char** argv) {
     const bool served = server.Run(error);
     if (!served)
         std::fprintf(stderr, "vdk330q-sim: %s\n", qPrintable(error));
-    if (parser.isSet(QStringLiteral("turnaround")))
+    if (turnaround)
         PrintTurnarounds(server.Turnarounds());
     if (!state.isEmpty() && !sim.SaveState(state, error)) {
         std::fprintf(stderr, "vdk330q-sim: cannot write %s: %s\n", qPrintable(state),

@@ -468,6 +468,8 @@ void TestAppSession::selectionDetectsAndIdentifies() {
     ScriptedDialogs dialogs;
     selection.Open(false, &detector, {"absent0", "ttyA", "ttyB"}, dialogs, "Confirmation", "none");
     QVERIFY(selection.found);
+    QCOMPARE(selection.DetectionText(),
+             QStringLiteral("Found on ttyA: 19200 baud, odd parity, MODBUS-RTU"));
     QVERIFY(selection.Commit());
     QCOMPARE(paths.Identity().TypeForm, QStringLiteral("QS20"));
     QCOMPARE(paths.Identity().Capacity, QStringLiteral("-S2004"));
@@ -520,6 +522,7 @@ void TestAppSession::selectionWithoutUsablePort() {
                    "Usable serial port is not found.");
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages.first().text, QStringLiteral("Usable serial port is not found."));
+    QCOMPARE(selection.DetectionText(), QStringLiteral("No usable serial port."));
     QVERIFY(selection.Commit());
     // Nothing was found, so nothing is stored as found.
     for (const char* key : {"Commport", "Prtocol", "Baudrate", "Parity"})

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void lateRepliesNeverAnswerTheNextRequest();
     void silenceAfterEveryReply_data();
     void silenceAfterEveryReply();
+    void backlogAfterAnOutageIsPassedOver_data();
+    void backlogAfterAnOutageIsPassedOver();
 };
 
 void TestLinkOnSimulator::rememberedSettingsAnswerFirst() {
@@ -211,7 +213,8 @@ void TestLinkOnSimulator::lateRepliesNeverAnswerTheNextRequest_data() {
 }
 
 // Replies 250 ms after the request with a 200 ms time-out: each comes while
-// the link waits for the answer to the next request.
+// the link waits for the answer to a later request, which it makes unsure
+// too (a reply in one burst with another's is not taken).
 void TestLinkOnSimulator::lateRepliesNeverAnswerTheNextRequest() {
     QFETCH(Protocol, protocol);
     QFETCH(double, rate);
@@ -225,7 +228,7 @@ void TestLinkOnSimulator::lateRepliesNeverAnswerTheNextRequest() {
     if (rate == 1.0)
         QCOMPARE(errors, reads);
     else
-        QVERIFY(errors > 0 && errors < reads / 2);
+        QVERIFY(errors > 0 && errors < reads);
 }
 
 void TestLinkOnSimulator::silenceAfterEveryReply_data() {
@@ -256,6 +259,7 @@ void TestLinkOnSimulator::silenceAfterEveryReply() {
     InverterSim sim(table, o);
     VirtualClock clock;
     SimulatedPort port(sim, clock);
+    port.KeepTurnarounds();
     ProgramFlags flags;
     CommLink link(port, clock, f.messenger, flags);
     link.settings.protocol = protocol;
@@ -270,6 +274,51 @@ void TestLinkOnSimulator::silenceAfterEveryReply() {
     const auto [least, most] = std::minmax_element(turnarounds.begin(), turnarounds.end());
     QVERIFY2(*least >= silenceUs, qPrintable(QString::number(*least)));
     QVERIFY2(*most < silenceUs + 1000, qPrintable(QString::number(*most)));
+}
+
+void TestLinkOnSimulator::backlogAfterAnOutageIsPassedOver_data() {
+    QTest::addColumn<Protocol>("protocol");
+    QTest::addColumn<bool>("wireTiming");
+    for (Protocol protocol : {Protocol::Inverter, Protocol::Modbus})
+        for (bool wire : {false, true})
+            QTest::addRow("%s%s", protocol == Protocol::Modbus ? "modbus" : "inverter",
+                          wire ? ", wire timing" : "")
+                << protocol << wire;
+}
+
+// A line that held requests back during an outage lets them go together: the
+// inverter answers them all in one burst, this request's own reply last. No
+// reply of that burst is taken; the whole burst is passed over and the line log
+// says so; the next read gets the inverter's value.
+void TestLinkOnSimulator::backlogAfterAnOutageIsPassedOver() {
+    QFETCH(Protocol, protocol);
+    QFETCH(bool, wireTiming);
+    DataFixture f;
+    const ParaDat table = ShippedTable("QM40", "2.10", "-2004");
+    SimOptions o = Options(3, 1, protocol);
+    o.wireTiming = wireTiming;
+    InverterSim sim(table, o);
+    VirtualClock clock;
+    SimulatedPort port(sim, clock);
+    ProgramFlags flags;
+    CommLink link(port, clock, f.messenger, flags);
+    link.settings.protocol = protocol;
+    link.SetTable(&table);
+    QCOMPARE(link.OpenPort(), 0);
+    const QList<int> rows{table.FindRow(u"0001"), table.FindRow(u"0002"), table.FindRow(u"0003")};
+    port.SetOutage(true);
+    for (int row : rows)
+        QCOMPARE(link.Transact(row, QString(), u"R").failure, TransactResult::NoAnswer);
+    port.SetOutage(false);
+    const int row = table.FindRow(u"0004");
+    QCOMPARE(link.Transact(row, QString(), u"R").failure, TransactResult::BadReply);
+    const LineRecord burst = link.Log().Since(link.Log().LastSequence() - 1).constFirst();
+    QCOMPARE(burst.verdict, LineVerdict::Backlog);
+    QCOMPARE(burst.reply.size(), 4 * 7); // every reply of the burst was heard out
+    QCOMPARE(port.WaitingCount(), 0);
+    const TransactResult r = link.Transact(row, QString(), u"R");
+    QVERIFY(r.ok());
+    QCOMPARE(r.value, quint32(quint16(*sim.RamValue(QStringLiteral("0004")))));
 }
 
 QTEST_GUILESS_MAIN(TestLinkOnSimulator)

@@ -129,8 +129,9 @@ void TestTransact::modbusFrameGap_data() {
     QTest::newRow("complete reply") << good << false << qint64(10 + 4);
     QTest::newRow("CRC error still keeps the gap") << bad << true << qint64(10 + 4);
     QTest::newRow("no gap after a time-out") << QByteArray() << true << qint64(201);
+    // ... and the line is heard out for a time-out before the next request.
     QTest::newRow("a second frame on its heels: not trusted")
-        << good + good << true << qint64(10 + 4);
+        << good + good << true << qint64(10 + 4 + 201);
     QTest::newRow("other function code: not the answer")
         << WithCrc(Hex("FB04020258")) << true << qint64(201);
 }
@@ -163,8 +164,12 @@ void TestTransact::replyMustAnswerTheRequest_data() {
         << inv << -1 << "R" << Hex("2F5700000258E0") << true << qint64(201);
     QTest::newRow("another inverter's reply")
         << inv << 1 << "R" << Hex("2F025200000258DD") << true << qint64(201);
-    QTest::newRow("a late reply, then the answer")
-        << inv << -1 << "R" << other + kInverterReply << false << qint64(5);
+    // A reply in one burst with replies to earlier requests (a line that held
+    // them back) is not sure: the line is heard out for a time-out.
+    QTest::newRow("backlog: an earlier reply, then the answer")
+        << inv << -1 << "R" << other + kInverterReply << true << qint64(5 + 201);
+    QTest::newRow("backlog: the answer, then an earlier reply")
+        << inv << -1 << "R" << kInverterReply + other << true << qint64(5 + 201);
     QTest::newRow("noise, then the answer") << inv << -1 << "R"
                                             << "\x2F\x2F/R" + kInverterReply << false << qint64(5);
     QTest::newRow("broadcast: any inverter's number")
@@ -175,9 +180,9 @@ void TestTransact::replyMustAnswerTheRequest_data() {
         << mb << 1 << "R" << WithCrc(Hex("0103040258")) << true << qint64(201);
     QTest::newRow("modbus: echo of another register")
         << mb << 1 << "W" << WithCrc(Hex("010600010258")) << true << qint64(201);
-    QTest::newRow("modbus: a late read reply, then the echo")
-        << mb << 1 << "W" << WithCrc(Hex("0103020007")) + WithCrc(Hex("010600000258")) << false
-        << qint64(5 + 4);
+    QTest::newRow("modbus backlog: a late read reply, then the echo")
+        << mb << 1 << "W" << WithCrc(Hex("0103020007")) + WithCrc(Hex("010600000258")) << true
+        << qint64(5 + 4 + 201);
 }
 
 void TestTransact::replyMustAnswerTheRequest() {

@@ -501,6 +501,23 @@ void TestLinkEndToEnd::monitorRecords() {
     const Run refused = Cli(link + QStringList{"monitor", "--items", "FD00", "--count", "1"});
     QCOMPARE(refused.code, 2);
     QVERIFY2(refused.err.contains("--interval"), qPrintable(refused.err));
+
+    // Failed reads are named on stderr: how many samples, the first and the last.
+    const SimProcess lossy({"--type", "QM40", "--cpu", "2.10", "--capacity", "-2004", "--protocol",
+                            protocol, "--drop-rate", "0.5", "--seed", "3"});
+    const Run failed = Cli(kSelection + QStringList{"--port", lossy.Pty(), "--protocol", protocol,
+                                                    "--timeout", "30", "monitor", "--items", "FD00",
+                                                    "--interval", "100", "--count", "8"});
+    QCOMPARE(failed.code, 1);
+    const int rows = int(failed.out.count(",ERROR"));
+    QVERIFY(rows > 0 && rows < 8);
+    QVERIFY2(QRegularExpression(QStringLiteral("^vdk330q-cli: %1 of 8 samples had failed reads "
+                                               "\\(ERROR in their cells\\), the first at "
+                                               "\\d+\\.\\d{3} s, the last at \\d+\\.\\d{3} s\n$")
+                                    .arg(rows))
+                 .match(failed.err)
+                 .hasMatch(),
+             qPrintable(failed.err));
 }
 
 void TestLinkEndToEnd::triggeredRecord_data() {

@@ -771,6 +771,15 @@ void MainWindow::GuardExport(TransferRun& run, const TransferSetup& setup, const
                                       comment, setup.snapshotKeep);
 }
 
+void MainWindow::SetInputEnabled(bool on) {
+    setEnabled(on);
+    if (tableWindow_)
+        tableWindow_->setEnabled(on);
+    // A window of its own: it can stay enabled while its parent is not.
+    if (lineLog_)
+        lineLog_->setEnabled(true);
+}
+
 void MainWindow::ShowLineLog() {
     OtherWindowActivated();
     if (!lineLog_) {

@@ -101,6 +101,9 @@ public:
     void Run(Command command);
     // The monitoring window has items for the selected inverter type.
     void SetMonitorAvailable(bool on);
+    // Off while a monitor run has the line: this window and the table take
+    // no input. The line log stays usable beside the run.
+    void SetInputEnabled(bool on);
     QAction* ActionFor(Command command) const { return actions_.at(command); }
     ParameterWindow* Table() const { return tableWindow_; }
     // The communication lamp of the tool bar.

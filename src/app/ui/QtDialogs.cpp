@@ -144,10 +144,11 @@ Answer QtDialogs::ShowMessage(const Message& m) {
     return AnswerOf(box.exec());
 }
 
-std::optional<FileChoice> QtDialogs::AskFile(const FileRequest& request, bool save) {
-    const QStringList filters = QtFilters(request.filter);
-    const Owner owner(*this);
-    QFileDialog dialog(owner.Window(), QString(), request.directory);
+namespace {
+
+void Prepare(QFileDialog& dialog, const FileRequest& request, const QStringList& filters,
+             bool save) {
+    dialog.setDirectory(request.directory);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
@@ -155,10 +156,38 @@ std::optional<FileChoice> QtDialogs::AskFile(const FileRequest& request, bool sa
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+}
+
+std::optional<FileChoice> ChoiceOf(const QFileDialog& dialog, int result,
+                                   const QStringList& filters) {
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FileChoice{dialog.selectedFiles().first(),
                       int(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+} // namespace
+
+std::optional<FileChoice> QtDialogs::AskFile(const FileRequest& request, bool save) {
+    const QStringList filters = QtFilters(request.filter);
+    const Owner owner(*this);
+    QFileDialog dialog(owner.Window());
+    Prepare(dialog, request, filters, save);
+    return ChoiceOf(dialog, dialog.exec(), filters);
+}
+
+void QtDialogs::SaveFileNameLater(const FileRequest& request,
+                                  std::function<void(std::optional<FileChoice>)> chosen) {
+    const QStringList filters = QtFilters(request.filter);
+    auto* dialog = new QFileDialog(QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    Prepare(*dialog, request, filters, true);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, filters, chosen = std::move(chosen)](int result) {
+                         chosen(ChoiceOf(*dialog, result, filters));
+                     });
+    dialog->open();
 }
 
 std::optional<FileChoice> QtDialogs::OpenFileName(const FileRequest& request) {

@@ -22,6 +22,9 @@ public:
     Answer ShowMessage(const Message& message) override;
     std::optional<FileChoice> OpenFileName(const FileRequest& request) override;
     std::optional<FileChoice> SaveFileName(const FileRequest& request) override;
+    // A window-modal file dialog over the active window; the caller goes on.
+    void SaveFileNameLater(const FileRequest& request,
+                           std::function<void(std::optional<FileChoice>)> chosen) override;
     std::optional<quint32> ChooseColour(quint32 initial) override;
 
 private:

@@ -34,7 +34,8 @@ QLabel* Caption(QWidget* parent, const QString& text, int x, int y) {
 } // namespace
 
 StartupDialog::StartupDialog(StartupSelection& selection, bool forNew, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), selection_(selection) {
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), selection_(selection),
+      forNew_(forNew) {
     setFixedSize(kWidth, kHeight);
     // A borderless window takes its place before it is shown: moved while
     // being shown, Qt keeps the old origin and the lists would drop at the
@@ -51,9 +52,15 @@ StartupDialog::StartupDialog(StartupSelection& selection, bool forNew, QWidget* 
     capacity_ = Combo(this, 128, 160, 133);
     Caption(this, QStringLiteral("CPU Ver."), 12, 188);
     cpu_ = Combo(this, 12, 206, 93);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setGeometry(272, 202, 73, 25);
-    ok->setDefault(true);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setGeometry(272, 202, 73, 25);
+    ok_->setDefault(true);
+    skip_ = new QPushButton(QStringLiteral("Skip"), this);
+    skip_->setGeometry(ok_->geometry());
+    skip_->hide();
+    status_ = new QLabel(this);
+    status_->setGeometry(12, 68, kWidth - 24, 18);
+    status_->setStyleSheet(QStringLiteral("color: white;"));
     language_->setEnabled(!forNew);
     Fill();
     connect(language_, &QComboBox::currentIndexChanged, this,
@@ -68,7 +75,34 @@ StartupDialog::StartupDialog(StartupSelection& selection, bool forNew, QWidget* 
     });
     connect(capacity_, &QComboBox::currentIndexChanged, this,
             [this](int i) { selection_.SelectCapacity(i); });
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(skip_, &QPushButton::clicked, this, [this] { skipRequested_ = true; });
+}
+
+void StartupDialog::ShowProbing(const LineFound& line) {
+    for (QWidget* w : std::initializer_list<QWidget*>{language_, type_, capacity_, cpu_, ok_})
+        w->setEnabled(false);
+    ok_->hide();
+    skip_->show();
+    skip_->setDefault(true);
+    SetStatus(QStringLiteral("Probing ") + LineText(line));
+}
+
+void StartupDialog::ShowDetected() {
+    for (QWidget* w : std::initializer_list<QWidget*>{type_, capacity_, cpu_, ok_})
+        w->setEnabled(true);
+    language_->setEnabled(!forNew_);
+    skip_->hide();
+    ok_->show();
+    ok_->setDefault(true);
+    Fill();
+    SetStatus(selection_.DetectionText());
+}
+
+// A long device name is cut in the middle; the whole line is the tool tip.
+void StartupDialog::SetStatus(const QString& text) {
+    status_->setText(status_->fontMetrics().elidedText(text, Qt::ElideMiddle, status_->width()));
+    status_->setToolTip(text);
 }
 
 void StartupDialog::Fill() {

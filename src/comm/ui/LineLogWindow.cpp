@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -20,10 +21,11 @@
 namespace vdk {
 
 namespace {
-constexpr LineVerdict kVerdicts[] = {
-    LineVerdict::Answered,        LineVerdict::NoReply,    LineVerdict::ShortReply,
-    LineVerdict::ChecksumFailure, LineVerdict::CrcFailure, LineVerdict::Exception,
-    LineVerdict::Ambiguous,       LineVerdict::Refused,    LineVerdict::NotItsAnswer};
+constexpr LineVerdict kVerdicts[] = {LineVerdict::Answered,     LineVerdict::NoReply,
+                                     LineVerdict::ShortReply,   LineVerdict::ChecksumFailure,
+                                     LineVerdict::CrcFailure,   LineVerdict::Exception,
+                                     LineVerdict::Ambiguous,    LineVerdict::Refused,
+                                     LineVerdict::NotItsAnswer, LineVerdict::Backlog};
 
 QString Milliseconds(qint64 ticks) {
     return QString::number(double(ticks) / 10.0, 'f', 1);
@@ -128,16 +130,24 @@ void LineLogWindow::FilterChanged() {
     table_->scrollToBottom();
 }
 
+// The dialog does not hold the caller: beside a monitor run, the run goes on
+// while the user picks a name, and the file holds the records of that moment.
 void LineLogWindow::SaveAs() {
-    const auto choice = messenger_.Dialogs().SaveFileName(
+    const QPointer<LineLogWindow> self(this);
+    messenger_.Dialogs().SaveFileNameLater(
         FileRequest{saveFolder, Text("SaveFile", QStringLiteral("Line Log(*.csv)|*.csv")), 1,
-                    QStringLiteral("csv"), QStringLiteral("linelog.csv")});
-    if (!choice || choice->path.isEmpty())
-        return;
-    QString path = choice->path;
+                    QStringLiteral("csv"), QStringLiteral("linelog.csv")},
+        [self](std::optional<FileChoice> choice) {
+            if (self && choice && !choice->path.isEmpty())
+                self->SaveTo(choice->path);
+        });
+}
+
+void LineLogWindow::SaveTo(const QString& chosen) {
+    QString path = chosen;
     if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
         path += QStringLiteral(".csv");
-    if (!MayWriteCompletedName(messenger_, choice->path, path))
+    if (!MayWriteCompletedName(messenger_, chosen, path))
         return;
     QString error;
     if (!WriteFileAtomically(path, LineLog::Csv(model_.Records()), &error)) {

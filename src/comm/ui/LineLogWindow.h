@@ -20,6 +20,7 @@ class Messenger;
 // unless the user has scrolled up; Pause, Clear, a filter by communication
 // number and verdict, the counts, and Save As to CSV. It repaints on a
 // capped timer with what is new since its last look, never per exchange.
+// It starts no exchange of its own, so it stays usable beside a monitor run.
 class LineLogWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ private:
     void Refresh();
     void FilterChanged();
     void SaveAs();
+    void SaveTo(const QString& chosen);
     QString Text(const char* key, const QString& def) const;
 
     LineLog& log_;

@@ -413,6 +413,8 @@ void MonitorWindow::ShowSetup() {
         delay_->setValue(setup_.triggerDelay.toInt());
     }
     banner_->setVisible(p_.options.MonMode3);
+    // A continuous record is its CSV file: there is no monitor file to open.
+    open_->setEnabled(!p_.flags.MonitorBusy && !p_.options.MonMode3);
     time_->setVisible(!p_.options.MonMode3);
     continuousTime_->setVisible(p_.options.MonMode3);
     filling_ = false;

@@ -9,7 +9,9 @@
 #include "app/ui/StartupDialog.h"
 #include "base/ProgramFlags.h"
 #include "comm/CommLink.h"
+#include "comm/Detector.h"
 #include "comm/FrameCodec.h"
+#include "comm/ui/LineLogWindow.h"
 #include "editor/ui/ParameterWindow.h"
 #include "options/EnvironmentOptions.h"
 #include "settings/IniFile.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -127,12 +130,14 @@ private Q_SLOTS:
     void tableActivationChecksTheLink();
     void maintenanceLoginShowsTheMaintenanceRows();
     void startupWindowFollowsTheLists();
+    void startupWindowShowsTheProbesAndSkips();
     void editCommandsMirrorTheTable();
     void importThroughTheDialog();
     void exportReviewedAndRestored();
     void unwrittenEditsKeepTheirMarks();
     void openedSnapshotWritesEveryHeldValue();
     void inverterInformationInTheReport();
+    void lineLogUsableWhileTheMonitorRuns();
 };
 
 void TestMainWindow::startState() {
@@ -345,6 +350,47 @@ void TestMainWindow::startupWindowFollowsTheLists() {
     QVERIFY(window.isVisible());
     QVERIFY(selection.Commit());
     QCOMPARE(paths.Identity().Capacity, QStringLiteral("-4040"));
+}
+
+// Detection runs while the window is on the screen: it names each line as it
+// is probed, and Skip ends the detection with the lists left to the user.
+void TestMainWindow::startupWindowShowsTheProbesAndSkips() {
+    TempTree t;
+    t.CopyTree(QStringLiteral(VDK_SHARE_DIR "/dat"), "dat");
+    AppPaths paths(t.Path(), t.Path("VDK330Q.ini"));
+    IniFile settings(paths.SettingsFile);
+    t.Write("VDK330Q.ini", "[Language]\r\nJapanese=0\r\nEnglish=0\r\n");
+    StartupSelection selection(paths, settings);
+    QVERIFY(selection.Prepare(false));
+    StartupDialog window(selection, false);
+    window.show();
+    VirtualClock clock;
+    ScriptedPort port(clock); // a port without an inverter: nothing answers
+    Detector detector(port, clock);
+    QStringList shown;
+    bool skipInsteadOfOk = true;
+    detector.beforeProbe = [&](const LineFound& line) {
+        window.ShowProbing(line);
+        shown.append(window.Status()->toolTip()); // the whole line; the label may cut it
+        skipInsteadOfOk &= window.SkipButton()->isVisible() &&
+                           !window.findChildren<QComboBox*>().first()->isEnabled();
+        if (shown.size() == 3)
+            QTest::mouseClick(window.SkipButton(), Qt::LeftButton);
+        return !window.SkipRequested();
+    };
+    ScriptedDialogs dialogs;
+    selection.Detect(detector, {"ttyA"}, dialogs, "Confirmation", "none");
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.first(),
+             QStringLiteral("Probing ttyA: 9600 baud, even parity, inverter protocol"));
+    QVERIFY(skipInsteadOfOk);
+    QVERIFY(!selection.found && selection.skipped);
+    QCOMPARE(port.sent.size(), 2 * 2); // two probes heard, each with its second try
+    window.ShowDetected();
+    QVERIFY(window.SkipButton()->isHidden());
+    QCOMPARE(window.Status()->toolTip(), QStringLiteral("Detection skipped: choose the inverter."));
+    for (QComboBox* box : window.findChildren<QComboBox*>())
+        QVERIFY(box->isEnabled());
 }
 
 // The main menu holds the table window's own actions: Undo and Redo follow
@@ -603,6 +649,21 @@ void TestMainWindow::inverterInformationInTheReport() {
     m.window.Run(C::InverterInfo);
     QCOMPARE(shown, (QStringList{"Info", "Max :12.3", "None :-"}));
     QCOMPARE(m.line.Ram("FB91"), 463);
+}
+
+// A monitor run takes the input of the main window and the table; the line
+// log, which starts no exchange, stays usable beside it.
+void TestMainWindow::lineLogUsableWhileTheMonitorRuns() {
+    Main m;
+    MainWindow& w = m.Make();
+    w.Run(C::LineLog);
+    auto* log = w.findChild<LineLogWindow*>();
+    QVERIFY(log);
+    w.SetInputEnabled(false);
+    QVERIFY(!w.isEnabled() && !w.Table()->isEnabled());
+    QVERIFY(log->isEnabled() && log->SaveButton()->isEnabled() && log->PauseButton()->isEnabled());
+    w.SetInputEnabled(true);
+    QVERIFY(w.isEnabled() && w.Table()->isEnabled() && log->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -4,10 +4,12 @@
 #include "base/ui/ScreenPlacement.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void fitOnScreen_data();
     void fitOnScreen();
     void qtTextsFollowTheLanguage();
+    void saveLaterLetsTheCallerGoOn();
 };
 
 void TestQtDialogs::boxBelongsToTheActiveWindow() {
@@ -90,6 +93,39 @@ void TestQtDialogs::qtTextsFollowTheLanguage() {
     QVERIFY2(yes().contains(QStringLiteral("はい")), qPrintable(yes()));
     QVERIFY(UseQtTranslations("Eng"));
     QCOMPARE(yes(), QStringLiteral("&Yes"));
+}
+
+// The caller goes on while the dialog is open (a run beside it keeps
+// sampling); the answer comes once the user has given it.
+void TestQtDialogs::saveLaterLetsTheCallerGoOn() {
+    QTemporaryDir dir;
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QtDialogs dialogs;
+    std::optional<std::optional<FileChoice>> answer;
+    dialogs.SaveFileNameLater(FileRequest{dir.path(), "Line Log(*.csv)|*.csv", 1, "csv", "a.csv"},
+                              [&](std::optional<FileChoice> choice) { answer = choice; });
+    QVERIFY(!answer);
+    QFileDialog* dialog = window.findChild<QFileDialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    dialog->selectFile(dir.filePath("log.csv"));
+    static_cast<QDialog*>(dialog)->accept(); // as the dialog's own Save does
+    QVERIFY(answer && *answer);
+    QCOMPARE((*answer)->path, dir.filePath("log.csv"));
+    QCOMPARE((*answer)->filterIndex, 1);
+    // Cancelled, the answer is none.
+    answer.reset();
+    dialogs.SaveFileNameLater(FileRequest{dir.path(), "Line Log(*.csv)|*.csv", 1, "csv", {}},
+                              [&](std::optional<FileChoice> choice) { answer = choice; });
+    QFileDialog* second = nullptr;
+    for (QFileDialog* d : window.findChildren<QFileDialog*>())
+        if (d->isVisible())
+            second = d;
+    QVERIFY(second);
+    second->reject();
+    QVERIFY(answer && !*answer);
 }
 
 QTEST_MAIN(TestQtDialogs)

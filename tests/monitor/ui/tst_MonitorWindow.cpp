@@ -148,6 +148,12 @@ void TestMonitorWindow::continuousRunWritesItsCsv() {
         return QString();
     };
     QCOMPARE(shown(), QStringLiteral("1500.0")); // 300 s a point, K = 1
+    // A continuous record is its CSV file: nothing to open, before or after a run.
+    QPushButton* open = nullptr;
+    for (QPushButton* b : m.window->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Open"))
+            open = b;
+    QVERIFY(open && !open->isEnabled());
     m.f.dialogs.files.enqueue(m.f.tree.Path("run"));
     m.window->Start();
     QCOMPARE(m.f.dialogs.Numbers(), QList<int>{51});
@@ -163,6 +169,7 @@ void TestMonitorWindow::continuousRunWritesItsCsv() {
     QVERIFY(lines[5].startsWith("0,"));
     QVERIFY(lines[11].startsWith("1800000,"));
     QCOMPARE(m.window->Record().SampleCount(), 7);
+    QVERIFY(!open->isEnabled());
 }
 
 void TestMonitorWindow::setupKeptOnClosing() {
