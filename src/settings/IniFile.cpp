@@ -106,8 +106,20 @@ IniFile::IniFile(QString path, QByteArray fallbackEncoding)
 
 QStringList IniFile::Load() const {
     QStringList lines;
-    ReadTextLines(path_, fallbackEncoding_, lines);
-    return lines;
+    if (!keepLoaded_) {
+        ReadTextLines(path_, fallbackEncoding_, lines);
+        return lines;
+    }
+    const std::filesystem::path file(path_.toStdU16String());
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    const Stamp stamp{error ? -1 : qint64(size), std::filesystem::last_write_time(file, error)};
+    if (loadedStamp_ != stamp) {
+        ReadTextLines(path_, fallbackEncoding_, lines);
+        loadedLines_ = lines;
+        loadedStamp_ = stamp;
+    }
+    return loadedLines_;
 }
 
 bool IniFile::Update(const std::function<bool(QStringList&)>& change) {
@@ -127,6 +139,7 @@ bool IniFile::Update(const std::function<bool(QStringList&)>& change) {
     }
     if (!change(lines))
         return true;
+    loadedStamp_.reset();
     return WriteFileAtomically(path_, EncodeLines(lines), &error_);
 }
 

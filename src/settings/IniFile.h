@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace vdk {
 
@@ -19,6 +21,11 @@ public:
     explicit IniFile(QString path, QByteArray fallbackEncoding = QByteArrayLiteral("windows-1252"));
 
     const QString& Path() const { return path_; }
+    // Keeps the file's lines between reads and reads it again only when its
+    // size or modification time changed: for a file read often and written
+    // by nobody while the program runs (the language file, read for every
+    // text a window shows).
+    void KeepLoaded() { keepLoaded_ = true; }
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     // Missing keys and values that are not whole numbers give `def`.
@@ -54,6 +61,14 @@ private:
     QString path_;
     QByteArray fallbackEncoding_;
     QString error_;
+    bool keepLoaded_ = false;
+    struct Stamp {
+        qint64 size = -1;
+        std::filesystem::file_time_type modified; // to the nanosecond where the system has it
+        bool operator==(const Stamp&) const = default;
+    };
+    mutable std::optional<Stamp> loadedStamp_;
+    mutable QStringList loadedLines_;
 };
 
 } // namespace vdk

@@ -16,20 +16,21 @@ const QString kClosed = QStringLiteral("VDK330Q is closed.");
 
 void LanguageTexts::SetLangFile(const QString& path, const QByteArray& fallbackEncoding) {
     langFile_ = path;
-    fallbackEncoding_ = fallbackEncoding;
+    file_ = IniFile(path, fallbackEncoding);
+    file_.KeepLoaded();
 }
 
 QString LanguageTexts::LangText(const QString& section, const QString& key,
                                 const QString& def) const {
-    return IniFile(langFile_, fallbackEncoding_).ReadString(section, key, def);
+    return file_.ReadString(section, key, def);
 }
 
 QStringList LanguageTexts::LangKeys(const QString& section) const {
-    return IniFile(langFile_, fallbackEncoding_).ReadSection(section);
+    return file_.ReadSection(section);
 }
 
 bool LanguageTexts::LoadMessageList() {
-    messages_ = IniFile(langFile_, fallbackEncoding_).ReadSectionValues(kGeneral);
+    messages_ = file_.ReadSectionValues(kGeneral);
     return !messages_.isEmpty();
 }
 

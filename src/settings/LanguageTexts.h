@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/UserDialogs.h"
+#include "settings/IniFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,7 +10,6 @@
 namespace vdk {
 
 class AppPaths;
-class IniFile;
 
 // Texts of the selected language: lookups by section and key with a built-in
 // English default, and the numbered message list of [General].
@@ -35,7 +35,7 @@ public:
 
 private:
     QString langFile_;
-    QByteArray fallbackEncoding_;
+    IniFile file_{QString()};
     QStringList messages_;
 };
 

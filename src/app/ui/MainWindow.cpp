@@ -79,7 +79,7 @@ QIcon GlyphIcon(const QString& glyph, QColor colour) {
     return QIcon(pixmap);
 }
 
-QIcon Lamp(QColor colour) {
+QIcon Paint(QColor colour) {
     QPixmap pixmap(24, 24);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -91,6 +91,15 @@ QIcon Lamp(QColor colour) {
     p.setPen(colour.darker(160));
     p.drawEllipse(QRectF(3, 3, 18, 18));
     return QIcon(pixmap);
+}
+
+// The communication lamp's pictures, painted once: the lamp changes with
+// every exchange, and a new icon each time piles up in the tool bar.
+const QIcon& Lamp(CommIndicator::Image image) {
+    static const std::array<QIcon, 3> lamps{Paint(QColor(0xC0, 0x30, 0x30)),
+                                            Paint(QColor(0x2E, 0xA0, 0x44)),
+                                            Paint(QColor(0xE0, 0xA0, 0x20))};
+    return lamps.at(image);
 }
 
 using T = ParameterWindow::Command;
@@ -315,7 +324,7 @@ void MainWindow::BuildCommands() {
     bar_->setMovable(false);
     bar_->setIconSize(QSize(24, 24));
     indicator_ =
-        new QAction(Lamp(QColor(0xC0, 0x30, 0x30)), text("ToolB1", "Communication Check"), this);
+        new QAction(Lamp(CommIndicator::NoLink), text("ToolB1", "Communication Check"), this);
     connect(indicator_, &QAction::triggered, this, [this] { Run(C::CommunicationCheck); });
 
     for (const Item& item : kItems) {
@@ -488,9 +497,11 @@ void MainWindow::UpdateStatus() {
 }
 
 void MainWindow::UpdateIndicator() {
-    static const QColor kColours[] = {QColor(0xC0, 0x30, 0x30), QColor(0x2E, 0xA0, 0x44),
-                                      QColor(0xE0, 0xA0, 0x20)};
-    indicator_->setIcon(Lamp(kColours[p_.link.indicator.Current()]));
+    const CommIndicator::Image image = p_.link.indicator.Current();
+    if (image != shownLamp_) {
+        shownLamp_ = image;
+        indicator_->setIcon(Lamp(image));
+    }
     UpdateStatus();
     const qint64 due = p_.link.indicator.TimerDue();
     if (due >= 0)

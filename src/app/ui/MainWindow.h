@@ -178,6 +178,7 @@ private:
     QToolBar* bar_ = nullptr;
     QAction* keyPadItem_ = nullptr; // the key pad: an item of the menu bar itself
     QAction* indicator_ = nullptr;
+    CommIndicator::Image shownLamp_ = CommIndicator::NoLink;
     QTimer* indicatorTimer_ = nullptr;
     std::array<QLabel*, StatusLine::FieldCount> status_{};
     HelpWindow* help_ = nullptr;

@@ -58,8 +58,14 @@ StartupDialog::StartupDialog(StartupSelection& selection, bool forNew, QWidget* 
     skip_ = new QPushButton(QStringLiteral("Skip"), this);
     skip_->setGeometry(ok_->geometry());
     skip_->hide();
+    // Two small lines between the picture's title and the lists.
     status_ = new QLabel(this);
-    status_->setGeometry(12, 68, kWidth - 24, 18);
+    status_->setGeometry(12, 58, kWidth - 24, 30);
+    status_->setWordWrap(true);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    QFont small = status_->font();
+    small.setPixelSize(11);
+    status_->setFont(small);
     status_->setStyleSheet(QStringLiteral("color: white;"));
     language_->setEnabled(!forNew);
     Fill();
@@ -99,9 +105,11 @@ void StartupDialog::ShowDetected() {
     SetStatus(selection_.DetectionText());
 }
 
-// A long device name is cut in the middle; the whole line is the tool tip.
+// A long device name is cut in the middle to keep it to two lines; the whole
+// text is the tool tip.
 void StartupDialog::SetStatus(const QString& text) {
-    status_->setText(status_->fontMetrics().elidedText(text, Qt::ElideMiddle, status_->width()));
+    status_->setText(
+        status_->fontMetrics().elidedText(text, Qt::ElideMiddle, 2 * status_->width() - 40));
     status_->setToolTip(text);
 }
 
