@@ -48,6 +48,17 @@ void TestLanguageTexts::textsFallBackToDefaults() {
     QCOMPARE(texts.LangText("Main", "Edit", "&Edit"), QStringLiteral("&Edit"));
     texts.SetLangFile(t.Path("missing.ini"), "windows-1252");
     QCOMPARE(texts.LangText("Main", "File", "&File"), QStringLiteral("&File"));
+    // The file is kept between texts, but a changed file is read again: at
+    // once, with the same size, and once it appears.
+    const QString path = t.Write("Y.ini", "[Main]\r\nFile=Aaaa\r\n");
+    texts.SetLangFile(path, "windows-1252");
+    QCOMPARE(texts.LangText("Main", "File", "&File"), QStringLiteral("Aaaa"));
+    t.Write("Y.ini", "[Main]\r\nFile=Bbbb\r\n");
+    QCOMPARE(texts.LangText("Main", "File", "&File"), QStringLiteral("Bbbb"));
+    texts.SetLangFile(t.Path("later.ini"), "windows-1252");
+    QCOMPARE(texts.LangText("Main", "File", "&File"), QStringLiteral("&File"));
+    t.Write("later.ini", "[Main]\r\nFile=Cccc\r\n");
+    QCOMPARE(texts.LangText("Main", "File", "&File"), QStringLiteral("Cccc"));
 }
 
 void TestLanguageTexts::missingLanguageFile_data() {

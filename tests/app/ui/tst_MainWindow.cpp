@@ -277,6 +277,11 @@ void TestMainWindow::lampFollowsEveryExchange() {
     QTRY_VERIFY_WITH_TIMEOUT(green(lamp()), 1000);
     m.link.Transact(0, QString(), u"R"); // silence
     QVERIFY(red(lamp()));
+    // The lamp changes with every exchange, the key pad's 35 a second among
+    // them: each picture is painted once, never a new icon per exchange.
+    const qint64 shown = w.Indicator()->icon().cacheKey();
+    m.link.Transact(0, QString(), u"R");
+    QCOMPARE(w.Indicator()->icon().cacheKey(), shown);
 }
 
 void TestMainWindow::closing() {
