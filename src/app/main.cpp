@@ -156,7 +156,9 @@ int main(int argc, char** argv) {
             StartupDialog window(selection, forNew, QApplication::activeWindow());
             if (detect) {
                 // The window shows at once, with the line being probed and
-                // a way to skip: a port without a device can take long.
+                // a way to skip: a port without a device can take long. It
+                // is modal already: the main window (on New) waits.
+                window.setWindowModality(Qt::ApplicationModal);
                 window.show();
                 detector.beforeProbe = [&window](const LineFound& line) {
                     window.ShowProbing(line);
