@@ -104,7 +104,7 @@ private:
     UserDialogs& dialogs_;
     ProgramFlags& flags_;
     const EnvironmentOptions& options_;
-    bool loadDamaged_ = false; // "Save 'Change' Parameters only"
+    bool loadDamaged_ = false; // the selection's data could not be converted (message 68)
     bool saveEnabled_ = false;
     QString fileIdentity_;        // type-form and capacity of the opened file
     bool incompleteRead_ = false; // the file read last had lines the table does not hold

@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     FunctionPump uiPump([] { QApplication::processEvents(); });
     std::unique_ptr<MonitorWindow> monitor;
     MainWindow main(MainWindow::Parts{
-        session, paths, settings, link, clock, flags, options,
+        session, paths, settings, link, clock, uiPump, flags, options,
         [&] {
             if (!select(true)) {
                 QApplication::exit(1); // a failed New ends the program

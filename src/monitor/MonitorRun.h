@@ -97,7 +97,8 @@ struct MonitorRecord {
     }
 };
 
-// The untriggered runs of the monitoring window on the link: each sample
+// The runs of the monitoring window on the link (normal, continuous and
+// triggered): each sample
 // reads the active slots, then the alarm and trip words, then executes a
 // pending drive key, then waits for its absolute deadline letting the user
 // interface in.

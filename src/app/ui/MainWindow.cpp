@@ -709,9 +709,8 @@ void MainWindow::RunTransfer(TransferMode mode, UPara& values, const QString& re
     if (mode == TransferMode::Export && IsSnapshot(values))
         setup.run.changedOnly = false;
     AppSession& s = p_.session;
-    FunctionPump pump([] { QCoreApplication::processEvents(); });
     TransferSession transfer(
-        s.table, values, p_.link, s.messenger, pump,
+        s.table, values, p_.link, s.messenger, p_.pump,
         {mode, setup, p_.paths.Identity().TypeForm, table_->decimalComma, false});
     if (!transfer.Prepare())
         return;

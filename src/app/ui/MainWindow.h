@@ -24,6 +24,7 @@ class AppPaths;
 class AppSession;
 class Clock;
 class CommLink;
+class EventPump;
 class HelpWindow;
 class IniFile;
 class ParameterTable;
@@ -73,6 +74,8 @@ public:
         IniFile& settings;
         CommLink& link;
         Clock& clock;
+        // Lets the user interface in during a transfer.
+        EventPump& pump;
         ProgramFlags& flags;
         const EnvironmentOptions& options;
         // Shows the start-up selection for New; false when it was abandoned.

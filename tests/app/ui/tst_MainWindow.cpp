@@ -7,6 +7,7 @@
 #include "app/StartupSelection.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/StartupDialog.h"
+#include "base/EventPump.h"
 #include "base/ProgramFlags.h"
 #include "comm/CommLink.h"
 #include "comm/Detector.h"
@@ -54,6 +55,7 @@ struct Main {
             settings,
             link,
             clock,
+            pump,
             flags,
             options,
             [this] { return ++newSelections, session.LoadSelection(); },
@@ -74,6 +76,7 @@ struct Main {
     VirtualClock clock;
     ScriptedPort port{clock};
     CommLink link{port, clock, session.messenger, flags};
+    FunctionPump pump{[] { QCoreApplication::processEvents(); }};
     int newSelections = 0;
     int undoShown = -1;
     int setups = 0;
@@ -97,11 +100,13 @@ struct OnTheLine {
     bool selected = Select();
     SimLine line{session.table, session.messenger, Protocol::Inverter, f.tree.Path("sim.txt"),
                  "0000=123\n"};
+    FunctionPump pump{[] { QCoreApplication::processEvents(); }};
     MainWindow window{MainWindow::Parts{session,
                                         f.paths,
                                         settings,
                                         line.link,
                                         line.clock,
+                                        pump,
                                         flags,
                                         options,
                                         {},
