@@ -75,8 +75,6 @@ public:
     // has a base of 0 ms.
     void BeginCycles();
     void Cycle();
-    // The last panel read, or nothing when it failed.
-    const std::optional<QByteArray>& Block() const { return block_; }
     // Polling off: the loop ends after the current cycle.
     void StopPolling() { polling_ = false; }
     // Closing: polling and FC mode off.
@@ -100,7 +98,6 @@ public:
     QString Display() const { return display_; }
     quint8 Lamps() const { return lamps_; }
     bool Polling() const { return polling_; }
-    bool Looping() const { return looping_; }
     bool FcMode() const { return fcMode_; }
     bool KeysVisible() const { return keysVisible_; }
     // Keys whose words did not all reach the inverter, in order.

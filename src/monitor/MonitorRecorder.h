@@ -43,7 +43,6 @@ public:
     qint64 Run(const Config& config, const std::function<void(const Sample&)>& sample);
     // From the user interface (or a signal) while the run waits or reads.
     void RequestStop() { stop_ = true; }
-    bool StopRequested() const { return stop_; }
 
 private:
     CommLink& link_;

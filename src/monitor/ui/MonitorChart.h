@@ -30,7 +30,6 @@ public:
 
     QLineSeries* Trace(int slot) const { return series_[slot]; }
     AxisRange View() const;
-    int Extent() const { return extent_; }
     int Zoom() const { return zoom_; }
 
     void SetFullScale(int fullScale);

@@ -75,7 +75,6 @@ public:
     const MonitorRecord& Record() const { return record_; }
     QPushButton* StartButton() const { return start_; }
     QPushButton* StopButton() const { return stop_; }
-    QTabWidget* Tabs() const { return tabs_; }
     QLineSeries* Trace(int slot) const;
     MonitorChart* Chart() const { return chart_; }
     QPushButton* SaveAsButton() const { return saveAs_; }

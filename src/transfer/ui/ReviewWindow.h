@@ -31,7 +31,6 @@ public:
     ReviewWindow(Sources sources, const LanguageTexts& texts, QWidget* parent = nullptr);
 
     QTreeWidget* List() const { return list_; }
-    QPushButton* WriteButton() const { return write_; }
     QLabel* Counts() const { return counts_; }
 
 private:

@@ -22,7 +22,6 @@ public:
     // The snapshot chosen, once the dialog was accepted.
     const SnapshotInfo* Chosen() const;
     QTreeWidget* List() const { return list_; }
-    QPushButton* RestoreButton() const { return restore_; }
 
 private:
     QList<SnapshotInfo> snapshots_;
