@@ -243,6 +243,15 @@ QByteArray MonitorFileBytes(const MonitorRecord& record, const MonitorFileInvert
     return (lines.join(kEol) + kEol).toUtf8();
 }
 
+MonitorFileLoad LoadMonitorFile(const QString& path, int itemCount) {
+    MonitorFileLoad load;
+    QByteArray bytes;
+    load.readError = ReadFileBytes(path, bytes, kMaxMonitorFileBytes, &load.reason);
+    if (load.readError == FileReadError::None)
+        load.mon = ParseMonitorFile(bytes, itemCount, &load.badLine);
+    return load;
+}
+
 std::optional<MonitorFile> ParseMonitorFile(const QByteArray& bytes, int itemCount, int* badLine) {
     QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (QString& line : lines)

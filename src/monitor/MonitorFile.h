@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/MonitorRun.h"
+#include "settings/TextCodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,6 +32,20 @@ struct MonitorFile {
 // 1). Item indexes beyond `itemCount` become 0; rows after sample 1250 are
 // not taken.
 std::optional<MonitorFile> ParseMonitorFile(const QByteArray& bytes, int itemCount, int* badLine);
+
+// A monitor file holds at most 1250 samples of ten values: far below this.
+constexpr qint64 kMaxMonitorFileBytes = 1024 * 1024;
+
+// A monitor file from disk, read through the size-checked reader: the file,
+// or why not: it could not be read (`readError`, with the system's `reason`
+// when it would not open), or it is damaged at `badLine`.
+struct MonitorFileLoad {
+    std::optional<MonitorFile> mon;
+    FileReadError readError = FileReadError::None;
+    QString reason;
+    int badLine = 0;
+};
+MonitorFileLoad LoadMonitorFile(const QString& path, int itemCount);
 
 // The labels of a record's CSV table, in the run's language.
 struct MonitorTableTexts {

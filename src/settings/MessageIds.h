@@ -84,6 +84,7 @@ enum MessageId : int {
     kMsgSilentLine = 99,       // "%1" exchanges in a row without an answer: Stop / Go on
     kMsgImportOverEdits = 100, // the import replaces values not yet written
     kMsgExportFindings = 101,  // a table its file may not mean: export anyway?
+    kMsgMonitorFileTooLarge = 102,
 };
 
 } // namespace vdk

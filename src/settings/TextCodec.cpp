@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -61,7 +62,8 @@ QByteArrayList SplitByteLines(const QByteArray& bytes) {
     return SplitAtLineEnds<QByteArrayList>(bytes);
 }
 
-FileReadError ReadFileBytes(const QString& path, QByteArray& bytes, qint64 maxBytes) {
+FileReadError ReadFileBytes(const QString& path, QByteArray& bytes, qint64 maxBytes,
+                            QString* reason) {
     bytes.clear();
     if (path.isEmpty())
         return FileReadError::CannotOpen;
@@ -70,8 +72,11 @@ FileReadError ReadFileBytes(const QString& path, QByteArray& bytes, qint64 maxBy
     // Opened without waiting for a FIFO's writer, and checked on the opened
     // file itself, so nothing can be swapped in between the check and the read.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (reason)
+            *reason = qt_error_string(errno);
         return FileReadError::CannotOpen;
+    }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
@@ -86,8 +91,11 @@ FileReadError ReadFileBytes(const QString& path, QByteArray& bytes, qint64 maxBy
     if (info.exists() && !info.isFile())
         return FileReadError::NotRegularFile;
     file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (reason)
+            *reason = file.errorString();
         return FileReadError::CannotOpen;
+    }
 #endif
     // Read in pieces up to one byte past the cap: a file that grows while it
     // is read cannot make this run on.

@@ -30,9 +30,10 @@ constexpr qint64 kMaxTextFileBytes = 16 * 1024 * 1024;
 
 // Reads a whole regular file of at most `maxBytes`. Anything else (a FIFO,
 // which would block until a writer comes, a device such as /dev/zero, which
-// never ends, a directory) is refused without being read.
+// never ends, a directory) is refused without being read. A file that cannot
+// be opened leaves the system's reason in `reason` when one is given.
 FileReadError ReadFileBytes(const QString& path, QByteArray& bytes,
-                            qint64 maxBytes = kMaxTextFileBytes);
+                            qint64 maxBytes = kMaxTextFileBytes, QString* reason = nullptr);
 
 // Reads a whole text file by the rules of ReadFileBytes; false when it was not
 // read, and then `error` (when given) says why.

@@ -3,6 +3,9 @@
 #include "monitor/MonitorFile.h"
 #include "monitor/MonitorReportRows.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vdk;
@@ -49,6 +52,8 @@ private Q_SLOTS:
     void earlierForm();
     void damagedEarlierFilesAreRefused_data();
     void damagedEarlierFilesAreRefused();
+    void onlyRegularFilesOfAMonitorFilesSizeAreRead_data();
+    void onlyRegularFilesOfAMonitorFilesSizeAreRead();
     void csvTable_data();
     void csvTable();
     void readOut();
@@ -180,6 +185,48 @@ void TestMonitorFile::damagedEarlierFilesAreRefused() {
     int bad = 0;
     QVERIFY(!ParseMonitorFile(bytes, 20, &bad));
     QCOMPARE(bad, line);
+}
+
+void TestMonitorFile::onlyRegularFilesOfAMonitorFilesSizeAreRead_data() {
+    QTest::addColumn<QString>("name"); // in a temporary folder, unless absolute
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("readError");
+    QTest::addColumn<bool>("damaged");
+    const QByteArray good = MonitorFileBytes(StoppedRun(), {"QM40", "-2004", "2.10"});
+    const auto none = int(FileReadError::None);
+    QTest::newRow("a monitor file") << "a.mon" << good << none << false;
+    QTest::newRow("damaged") << "b.mon" << good.left(good.indexOf('\n')) << none << true;
+    QTest::newRow("endless device")
+        << "/dev/zero" << QByteArray() << int(FileReadError::NotRegularFile) << false;
+    QTest::newRow("a folder") << "." << QByteArray() << int(FileReadError::NotRegularFile) << false;
+    QTest::newRow("missing") << "none.mon" << QByteArray() << int(FileReadError::CannotOpen)
+                             << false;
+    QTest::newRow("too large") << "c.mon" << good + QByteArray(kMaxMonitorFileBytes, '0')
+                               << int(FileReadError::TooLarge) << false;
+}
+
+// A monitor file is opened through the size-checked reader: /dev/zero once
+// read until memory ran out.
+void TestMonitorFile::onlyRegularFilesOfAMonitorFilesSizeAreRead() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, readError);
+    QFETCH(bool, damaged);
+    QTemporaryDir dir;
+    QString path = QDir::isAbsolutePath(name) ? name : dir.filePath(name);
+    if (name == ".")
+        path = dir.path();
+    if (!bytes.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const MonitorFileLoad load = LoadMonitorFile(path, 30);
+    QCOMPARE(int(load.readError), readError);
+    QCOMPARE(load.mon.has_value(), readError == int(FileReadError::None) && !damaged);
+    QCOMPARE(load.badLine > 0, damaged);
+    if (load.readError == FileReadError::CannotOpen)
+        QVERIFY(!load.reason.isEmpty());
 }
 
 void TestMonitorFile::csvTable_data() {

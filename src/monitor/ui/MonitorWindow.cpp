@@ -710,20 +710,18 @@ void MonitorWindow::Open() {
     const QString path = choice->path;
     p_.monDir = QFileInfo(path).absolutePath();
     monName_ = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        p_.messenger.ShowText(kMsgDataError, path + QLatin1Char('\n') + file.errorString(),
-                              MsgIcon::Stop);
-        return;
-    }
-    int badLine = 0;
-    const std::optional<MonitorFile> mon =
-        ParseMonitorFile(file.readAll(), int(catalogue_.items.size()), &badLine);
+    const MonitorFileLoad load = LoadMonitorFile(path, int(catalogue_.items.size()));
+    const std::optional<MonitorFile>& mon = load.mon;
     if (!mon) {
+        const QString reason =
+            load.readError == FileReadError::NotRegularFile ? p_.messenger.Text(kMsgNotRegularFile)
+            : load.readError == FileReadError::TooLarge ? p_.messenger.Text(kMsgMonitorFileTooLarge)
+            : load.readError == FileReadError::CannotOpen
+                ? load.reason
+                : p_.messenger.Text(kMsgDamagedLine).arg(load.badLine);
         p_.messenger.ShowText(kMsgDataError,
                               p_.messenger.Text(kMsgDataError) + QLatin1Char('\n') + path +
-                                  QLatin1Char('\n') +
-                                  p_.messenger.Text(kMsgDamagedLine).arg(badLine),
+                                  QLatin1Char('\n') + reason,
                               MsgIcon::Stop);
         return;
     }
