@@ -1309,15 +1309,22 @@ std::optional<int> Cli::ReadMonitorFile(Session& s, const QString& file,
                                         MonitorCatalogue& catalogue, MonitorFile& mon) {
     const InverterIdentity& id = s.paths.Identity();
     catalogue = MonitorCatalogue::Load(IniFile(s.paths.InfoIni), id.TypeForm, id.LangCode);
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("%1: %2").arg(file, in.errorString()));
-    int badLine = 0;
-    std::optional<MonitorFile> read =
-        ParseMonitorFile(in.readAll(), int(catalogue.items.size()), &badLine);
+    MonitorFileLoad load = LoadMonitorFile(file, int(catalogue.items.size()));
+    switch (load.readError) {
+    case FileReadError::CannotOpen:
+        return Fail(QStringLiteral("%1: %2").arg(file, load.reason));
+    case FileReadError::NotRegularFile:
+        return Fail(QStringLiteral("%1: not a regular file").arg(file));
+    case FileReadError::TooLarge:
+        return Fail(QStringLiteral("%1: too large for a monitor file").arg(file));
+    case FileReadError::None:
+        break;
+    }
+    std::optional<MonitorFile>& read = load.mon;
     if (!read)
-        return Fail(
-            QStringLiteral("%1: not a monitor file, or damaged at line %2").arg(file).arg(badLine));
+        return Fail(QStringLiteral("%1: not a monitor file, or damaged at line %2")
+                        .arg(file)
+                        .arg(load.badLine));
     if (read->inverter.typeForm != s.paths.Identity().TypeForm)
         return Fail(QStringLiteral("%1 was recorded on %2; select it with --type %2")
                         .arg(file, read->inverter.typeForm));

@@ -160,6 +160,12 @@ void TestCliFileSafety::specialFilesAreRefused_data() {
         << check << "/dev/zero" << QStringList{} << "not a regular file";
     QTest::newRow("check folder") << check << "folder" << QStringList{} << "not a regular file";
     QTest::newRow("set huge file") << set << "huge" << QStringList{"0002=1"} << "too large";
+    // Monitor files go through the same reader.
+    const QStringList mon2csv{"--type", "QM40", "--lang", "English", "mon2csv"};
+    const QStringList toCsv{"-o", "z.csv"};
+    QTest::newRow("mon2csv /dev/zero") << mon2csv << "/dev/zero" << toCsv << "not a regular file";
+    QTest::newRow("mon2csv FIFO") << mon2csv << "fifo" << toCsv << "not a regular file";
+    QTest::newRow("mon2csv huge file") << mon2csv << "huge" << toCsv << "too large";
 }
 
 void TestCliFileSafety::specialFilesAreRefused() {
