@@ -18,6 +18,7 @@
 #include "data/UPara.h"
 #include "monitor/MonitorCatalogue.h"
 #include "monitor/MonitorRecorder.h"
+#include "monitor/MonitorSession.h"
 #include "monitor/MonitorSetup.h"
 #include "settings/IniFile.h"
 

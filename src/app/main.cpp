@@ -244,17 +244,13 @@ int main(int argc, char** argv) {
             return true;
         },
         [&] {
-            // Alarm and trip display need the words and the names to show.
-            const bool fc91 =
-                session.table.FindRow(u"FC91") >= 0 && !monitor->Catalogue().alarmNames.isEmpty();
-            const bool fc90 =
-                session.table.FindRow(u"FC90") >= 0 && !monitor->Catalogue().tripNames.isEmpty();
+            const MonitorAvailability can =
+                MonitorAvailabilityOf(session.table, monitor->Catalogue());
             OptionsDialog window(
                 options, settings, session.texts, session.messenger, flags,
-                {fc91, fc90, [&](bool on) { programOptions.UseMaintenance(on); },
+                {can.alarm, can.trip, [&](bool on) { programOptions.UseMaintenance(on); },
                  [&](bool on) { programOptions.UseRegistration(on); },
-                 [&](bool on) { programOptions.ShowBuffers(on); },
-                 session.table.FindRow(u"FA10") >= 0 && session.table.FindRow(u"FA11") >= 0},
+                 [&](bool on) { programOptions.ShowBuffers(on); }, can.driveKeys},
                 QApplication::activeWindow());
             window.exec();
         },

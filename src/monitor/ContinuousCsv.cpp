@@ -72,7 +72,10 @@ QString ContinuousRow(qint64 elapsedMs, const QStringList& cells, QChar separato
     return row.join(separator);
 }
 
-QString ContinuousCell(double value, QChar separator) {
+QString ContinuousCell(std::optional<double> read, QChar separator) {
+    if (!read)
+        return QStringLiteral("ERROR");
+    const double value = *read;
     if (separator == QLatin1Char(','))
         return QString::number(value, 'f', 6);
     return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vdk {
 
@@ -41,9 +42,14 @@ QStringList ContinuousHeader(const QString& inverter, const QString& recordMinut
                              const QStringList& itemNames, QChar separator);
 // One row: the elapsed milliseconds and ten cells.
 QString ContinuousRow(qint64 elapsedMs, const QStringList& cells, QChar separator);
+// The separator of the program's language: ";" where the decimal mark is a
+// comma.
+inline QChar ContinuousSeparator(bool decimalComma) {
+    return QLatin1Char(decimalComma ? ';' : ',');
+}
 // A value cell: six decimals with ",", general format (15 digits, decimal
-// comma) with ";".
-QString ContinuousCell(double value, QChar separator);
+// comma) with ";"; "ERROR" for a failed read, never a value that was not read.
+QString ContinuousCell(std::optional<double> value, QChar separator);
 
 constexpr int kMonitorSlots = 10;
 

@@ -187,7 +187,7 @@ void MonitorRun::Record(const MonitorRunConfig& config, MonitorRecord& record) {
 MonitorRecord MonitorRun::RunContinuous(const MonitorRunConfig& config, ContinuousCsv& csv) {
     MonitorRecord record = Started(config, MonitorRecord::Kind::Continuous);
     runWord_ = RunWord(config.sampleSeconds * 1000.0);
-    const QChar separator = QLatin1Char(config.decimalComma ? ';' : ',');
+    const QChar separator = ContinuousSeparator(config.decimalComma);
     const double intervalMs = config.sampleSeconds * 1000.0;
     const qint64 recordMs = qint64(config.recordMinutes) * 60000;
     const qint64 t0 = clock_.Milliseconds();
@@ -205,9 +205,13 @@ MonitorRecord MonitorRun::RunContinuous(const MonitorRunConfig& config, Continuo
         for (int slot = 0; slot < kMonitorSlots; ++slot) {
             const double current = sample.value[slot];
             record.values[slot].append(current);
-            cells.append(ContinuousCell(current, separator));
-            if (!config.active[slot])
+            if (!config.active[slot]) {
+                cells.append(ContinuousCell(current, separator));
                 continue;
+            }
+            // The file says where a read failed; the chart holds the line.
+            cells.append(ContinuousCell(sample.read[slot] ? std::optional(current) : std::nullopt,
+                                        separator));
             plot[slot] = (current + previous_[slot].value_or(0.0)) * 0.5;
             previous_[slot] = current;
         }

@@ -17,6 +17,16 @@ class EventPump;
 class MonitorCatalogue;
 class UPara;
 
+// A division of the chart's time axis is five samples: the time base and
+// the sample interval follow from each other.
+constexpr int kSamplesPerDivision = 5;
+inline double SampleIntervalMs(double timeBaseSeconds) {
+    return timeBaseSeconds * 1000 / kSamplesPerDivision;
+}
+inline double TimeBaseSeconds(double sampleIntervalMs) {
+    return sampleIntervalMs * kSamplesPerDivision / 1000;
+}
+
 // The level trigger's settings; the slope is 0 "Up", 1 "Down", 2 "Both".
 struct TriggerSettings {
     int source = 0;
@@ -33,7 +43,7 @@ struct MonitorRecordSetup {
     std::array<int, kMonitorSlots> multiplier{}; // the up-down position: x 10
     std::array<int, kMonitorSlots> offset{};
     std::array<bool, kMonitorSlots> selected{};
-    double timeBaseSeconds = 1; // per division; a division is five samples
+    double timeBaseSeconds = 1; // per division
     int fullScale = 100;
     bool alarm = false, trip = false, stopAtTrip = false;
     TriggerSettings trigger;
@@ -67,7 +77,7 @@ struct MonitorRunConfig {
     int terminalLevel = 15;
     bool decimalComma = false;
 
-    double sampleIntervalMs = 5000; // normal: the time base x 200
+    double sampleIntervalMs = 5000; // normal and triggered: SampleIntervalMs(time base)
     int pointsPerChannel = 250;
     bool stopAtTrip = false;
     bool driveKeys = false; // "Inverter Run"/"Inverter Stop" may act (FA10, FA11 defined)

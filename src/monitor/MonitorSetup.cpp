@@ -1,10 +1,6 @@
 #include "monitor/MonitorSetup.h"
 
-#include "base/Clock.h"
-#include "comm/CommLink.h"
 #include "data/ParaDat.h"
-#include "data/ParameterValue.h"
-#include "data/UPara.h"
 #include "monitor/MonitorCatalogue.h"
 #include "options/EnvironmentOptions.h"
 #include "settings/AppPaths.h"
@@ -149,16 +145,21 @@ bool MonitorSetup::Erase(IniFile& settings) {
     return ok;
 }
 
+MonitorAvailability MonitorAvailabilityOf(const ParaDat& table, const MonitorCatalogue& catalogue) {
+    return {table.FindRow(u"FC91") >= 0 && !catalogue.alarmNames.isEmpty(),
+            table.FindRow(u"FC90") >= 0 && !catalogue.tripNames.isEmpty(),
+            table.FindRow(u"FA10") >= 0 && table.FindRow(u"FA11") >= 0};
+}
+
 MonitorOptions MonitorOptionsOf(const EnvironmentOptions& o, const ParaDat& table,
                                 const MonitorCatalogue& catalogue, bool maintenance) {
-    const OptionAvailability a =
-        AvailabilityOf(o, table.FindRow(u"FC91") >= 0 && !catalogue.alarmNames.isEmpty(),
-                       table.FindRow(u"FC90") >= 0 && !catalogue.tripNames.isEmpty(), maintenance);
+    const MonitorAvailability can = MonitorAvailabilityOf(table, catalogue);
+    const OptionAvailability a = AvailabilityOf(o, can.alarm, can.trip, maintenance);
     MonitorOptions m;
     m.alarm = o.MonMode5 && a.alarm;
     m.trip = o.MonMode6 && a.trip;
     m.stopAtTrip = o.MonMode7 && a.tripData;
-    m.driveKeys = o.MonMode4 && table.FindRow(u"FA10") >= 0 && table.FindRow(u"FA11") >= 0;
+    m.driveKeys = o.MonMode4 && can.driveKeys;
     if (o.MonMode2)
         m.freeUnitFactor = o.MonMode2Multi / 100.0;
     m.terminalLevel = o.MonVal;
@@ -206,38 +207,6 @@ MonitorRunConfig MonitorSetup::RunConfig(const MonitorCatalogue& catalogue, cons
     return config;
 }
 
-RatedValues ReadRatedValues(CommLink& link, const ParaDat& table, const UPara& values,
-                            const QString& capacity, bool portOk) {
-    const auto read = [&](int row) -> std::optional<double> {
-        if (row < 0 || !portOk)
-            return std::nullopt;
-        const TransactResult r = link.Transact(row, QString(), u"R");
-        if (!r.ok())
-            return std::nullopt;
-        return double(link.RawOf(row, r.value, values)) / ScaleOf(table, row);
-    };
-    RatedValues rated;
-    const std::optional<int> voltageClass = VoltageClass(capacity);
-    rated.voltage = read(table.FindRow(u"FE71"));
-    if (!rated.voltage && voltageClass)
-        rated.voltage = *voltageClass * 100.0;
-    int currentRow = table.FindRow(u"FE70");
-    if (currentRow < 0)
-        currentRow = table.FindRow(u"FB58");
-    if (const auto current = read(currentRow))
-        rated.current = *current;
-    else if (currentRow >= 0)
-        rated.current = values.At(currentRow, UPara::Value).toDouble() / ScaleOf(table, currentRow);
-    return rated;
-}
-
-int MeasureTransaction(CommLink& link, Clock& clock, const MonitorChannel& channel, int times) {
-    const qint64 start = clock.Milliseconds();
-    for (int i = 0; i < times; ++i)
-        link.Transact(channel.row, QString(), u"R");
-    return times > 0 ? int((clock.Milliseconds() - start) / times) : 0;
-}
-
 QList<QPointF> RescaledTrace(QList<QPointF> points, double factor, double shift) {
     for (QPointF& p : points)
         p.setY(p.y() * factor + shift);
@@ -262,9 +231,9 @@ ContinuousPlan PlanContinuous(int recordMinutes, int sampleSeconds, int pointsPe
                             ? float(recordMinutes) * float(plan.samples) / float(pointsPerChannel)
                             : 0.0f;
     plan.decimation = 1;
-    while (float(sampleSeconds * 5 * plan.decimation) <= right)
+    while (float(sampleSeconds * kSamplesPerDivision * plan.decimation) <= right)
         ++plan.decimation;
-    plan.timeBaseSeconds = double(sampleSeconds) * plan.decimation * 5;
+    plan.timeBaseSeconds = double(sampleSeconds) * plan.decimation * kSamplesPerDivision;
     return plan;
 }
 

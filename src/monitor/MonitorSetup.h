@@ -11,18 +11,21 @@
 
 namespace vdk {
 
-class Clock;
-class CommLink;
 class IniFile;
 class MonitorCatalogue;
 class ParaDat;
-class UPara;
 struct InverterIdentity;
 
 struct EnvironmentOptions;
 
-// What the options allow the monitor of this inverter type: alarm and trip
-// display need their words and their names, the drive keys FA10 and FA11.
+// What this inverter type's monitor can offer at all: alarm and trip display
+// need their words and their names, the drive keys FA10 and FA11.
+struct MonitorAvailability {
+    bool alarm = false, trip = false, driveKeys = false;
+};
+MonitorAvailability MonitorAvailabilityOf(const ParaDat& table, const MonitorCatalogue& catalogue);
+
+// What the options allow the monitor of this inverter type.
 struct MonitorOptions {
     bool alarm = false, trip = false, stopAtTrip = false, driveKeys = false;
     std::optional<double> freeUnitFactor; // "Use Free Unit"
@@ -37,12 +40,6 @@ struct RatedValues {
     std::optional<double> voltage;
     double current = 0;
 };
-// Reads FE71 and FE70 (or FB58) when the port is open, else takes the
-// capacity's voltage class and the table's current value.
-RatedValues ReadRatedValues(CommLink& link, const ParaDat& table, const UPara& values,
-                            const QString& capacity, bool portOk);
-// The mean time of `times` reads of `channel` in milliseconds.
-int MeasureTransaction(CommLink& link, Clock& clock, const MonitorChannel& channel, int times);
 
 // One of the ten channel slots as the "Setting" tab shows it.
 struct MonitorSlot {
@@ -93,7 +90,7 @@ public:
     int ReadsPerSample() const;
     int UsableSlots() const;
     int PointsPerChannel() const; // 0 when nothing is read
-    int MinTimeBaseMs() const { return minReadTime * ReadsPerSample() * 5; }
+    int MinTimeBaseMs() const { return minReadTime * ReadsPerSample() * kSamplesPerDivision; }
 
     // Reads [Monitor]; a set-up saved for another type-form or CPU version
     // counts as none. Item indexes beyond `itemCount` become 0.

@@ -59,7 +59,9 @@ void Swatch(QPushButton* button, quint32 colour) {
 } // namespace
 
 MonitorWindow::MonitorWindow(Parts parts, QWidget* parent)
-    : QWidget(parent, Qt::Window), p_(std::move(parts)) {
+    : QWidget(parent, Qt::Window), p_(std::move(parts)),
+      session_({p_.link, p_.clock, p_.pump, p_.messenger, p_.table, p_.values, p_.paths,
+                p_.settings}) {
     setWindowTitle(Text("Form", "Monitoring"));
     setMinimumSize(639, 403);
     tabs_ = new QTabWidget(this);
@@ -75,16 +77,26 @@ MonitorWindow::MonitorWindow(Parts parts, QWidget* parent)
         auto* key = new QShortcut(
             runKey ? QKeySequence(Qt::SHIFT | Qt::Key_F9) : QKeySequence(Qt::Key_F9), this);
         connect(key, &QShortcut::activated, this, [this, runKey] {
-            if (!MonitorOptionsOf(p_.options, p_.table, catalogue_, p_.flags.MainteFlag).driveKeys)
+            if (!session_.Allowed(p_.options, p_.flags.MainteFlag).driveKeys)
                 return;
-            if (run_ && run_->Running())
-                run_->RequestDriveKey(runKey);
+            if (session_.Runner().Running())
+                session_.Runner().RequestDriveKey(runKey);
             else
-                MonitorRun::DriveKey(p_.link, runKey, avgCommTime_);
+                MonitorRun::DriveKey(p_.link, runKey, session_.AverageTransactionMs());
         });
     }
     if (!p_.options.MonKeep)
         MonitorSetup::Erase(p_.settings);
+    MonitorRun::Observer observer;
+    observer.point = [this](int slot, double x, double y) { chart_->Add(slot, x, y); };
+    observer.value = [this](int slot, const QString& text) { rows_[slot].value->setText(text); };
+    observer.alarm = [this](const QString& text) { chart_->SetAlarmText(text); };
+    observer.trip = [this](const QString& text) { chart_->SetTripText(text); };
+    observer.errors = [this](int n) { chart_->SetErrorCount(n); };
+    observer.waiting = [this](bool on) { chart_->SetWaiting(on); };
+    observer.triggered = [this](int held) { chart_->Triggered(held); };
+    observer.driveKeyFailed = [this](bool) { p_.messenger.Show(kMsgNoLink, MsgIcon::Exclamation); };
+    session_.Runner().SetObserver(observer);
     Reload();
 }
 
@@ -349,19 +361,7 @@ QWidget* MonitorWindow::BuildDisplayTab() {
 }
 
 void MonitorWindow::Reload() {
-    const InverterIdentity& id = p_.paths.Identity();
-    catalogue_ = MonitorCatalogue::Load(IniFile(p_.paths.InfoIni), id.TypeForm, id.LangCode);
-    run_ = std::make_unique<MonitorRun>(p_.link, p_.clock, p_.pump, p_.values, catalogue_);
-    MonitorRun::Observer observer;
-    observer.point = [this](int slot, double x, double y) { chart_->Add(slot, x, y); };
-    observer.value = [this](int slot, const QString& text) { rows_[slot].value->setText(text); };
-    observer.alarm = [this](const QString& text) { chart_->SetAlarmText(text); };
-    observer.trip = [this](const QString& text) { chart_->SetTripText(text); };
-    observer.errors = [this](int n) { chart_->SetErrorCount(n); };
-    observer.waiting = [this](bool on) { chart_->SetWaiting(on); };
-    observer.triggered = [this](int held) { chart_->Triggered(held); };
-    observer.driveKeyFailed = [this](bool) { p_.messenger.Show(kMsgNoLink, MsgIcon::Exclamation); };
-    run_->SetObserver(observer);
+    session_.Load();
     if (p_.commandEnabled)
         p_.commandEnabled(catalogue_.Loaded());
     if (!catalogue_.Loaded())
@@ -372,17 +372,14 @@ void MonitorWindow::Reload() {
         for (const MonitorItem& item : catalogue_.items)
             r.item->addItem(item.name);
     }
-    setup_.Restore(p_.settings, id, int(catalogue_.items.size()));
     MeasureLink();
-    rated_ = ReadRatedValues(p_.link, p_.table, p_.values, id.Capacity, portOk_);
+    session_.ReadRatedValues();
     ShowSetup();
 }
 
 void MonitorWindow::ShowSetup() {
     filling_ = true;
-    const MonitorOptions allowed =
-        MonitorOptionsOf(p_.options, p_.table, catalogue_, p_.flags.MainteFlag);
-    setup_.ApplyAlarmTripSlots(allowed.alarm, allowed.trip);
+    session_.ApplyOptions(p_.options, p_.flags.MainteFlag);
     for (int i = 0; i < kMonitorSlots; ++i) {
         const MonitorSlot& s = setup_.slots[i];
         Row& r = rows_[i];
@@ -455,7 +452,7 @@ void MonitorWindow::Recount() {
             w->setEnabled(on);
         ShowUnit(i);
     }
-    start_->setEnabled(setup_.SelectedCount() > 0 && portOk_ && !p_.flags.MonitorBusy);
+    start_->setEnabled(setup_.SelectedCount() > 0 && session_.PortOk() && !p_.flags.MonitorBusy);
     // The shortest time base leaves every read of a sample its time; a recount
     // starts from it.
     if (setup_.ReadsPerSample() > 0) {
@@ -498,17 +495,7 @@ void MonitorWindow::ShowTrigger() {
 }
 
 void MonitorWindow::MeasureLink() {
-    portOk_ = p_.link.CommunicationCheck();
-    if (portOk_) {
-        const int slot = setup_.slots[1].item;
-        const MonitorChannel probe = slot < catalogue_.items.size()
-                                         ? MonitorChannel::For(p_.table, catalogue_.items[slot])
-                                         : MonitorChannel{};
-        avgCommTime_ = MeasureTransaction(p_.link, p_.clock, probe, p_.options.ComChkTimes);
-        setup_.minReadTime = MinReadTime(avgCommTime_, p_.options.MMG);
-    } else {
-        setup_.minReadTime = 500;
-    }
+    session_.MeasureLink(p_.options.ComChkTimes, p_.options.MMG);
 }
 
 void MonitorWindow::SetRunning(bool running) {
@@ -525,16 +512,15 @@ void MonitorWindow::SetRunning(bool running) {
         r.name->setEnabled(!running && r.select->isChecked());
     stop_->setEnabled(running);
     open_->setEnabled(!running && !p_.options.MonMode3);
-    saveAs_->setEnabled(!running && record_.SampleCount() > 0);
-    print_->setEnabled(!running && record_.SampleCount() > 0);
+    saveAs_->setEnabled(!running && session_.Record().SampleCount() > 0);
+    print_->setEnabled(!running && session_.Record().SampleCount() > 0);
 }
 
 void MonitorWindow::Start() {
     if (p_.flags.MonitorBusy)
         return;
     ReadSetup();
-    portOk_ = p_.link.CommunicationCheck();
-    if (!portOk_) {
+    if (!p_.link.CommunicationCheck()) {
         p_.messenger.Show(kMsgNoLink, MsgIcon::Exclamation);
         return;
     }
@@ -543,21 +529,12 @@ void MonitorWindow::Start() {
         return;
     }
     const EnvironmentOptions& o = p_.options;
-    MonitorRunConfig config =
-        setup_.RunConfig(catalogue_, p_.table, rated_,
-                         MonitorOptionsOf(o, p_.table, catalogue_, p_.flags.MainteFlag));
-    config.decimalComma = DecimalCommaOf(p_.settings, p_.paths.Identity().Language);
-    config.sampleIntervalMs = time_->value() * 200;
-    config.setup.timeBaseSeconds = time_->value();
+    const MonitorRunConfig config = session_.Configure(o, p_.flags.MainteFlag, time_->value());
 
     std::optional<ContinuousCsv> csv;
     if (o.MonMode3) {
         const ContinuousPlan plan =
             PlanContinuous(o.MonMode3T, o.MonMode3Smp, setup_.PointsPerChannel());
-        config.recordMinutes = o.MonMode3T;
-        config.sampleSeconds = o.MonMode3Smp;
-        config.decimation = plan.decimation;
-        config.setup.timeBaseSeconds = plan.timeBaseSeconds;
         p_.messenger.ShowText(
             kMsgRecordTime,
             ContinuousNotice(p_.messenger, o.MonMode3T, o.MonMode3Smp, plan.sizeFigure),
@@ -574,15 +551,7 @@ void MonitorWindow::Start() {
             return;
         p_.monDir = QFileInfo(path).absolutePath();
         csv.emplace(path);
-        QStringList names;
-        for (int i = 0; i < kMonitorSlots; ++i)
-            names.append(config.active[i] ? catalogue_.items[setup_.slots[i].item].name
-                                          : QString());
-        const QChar separator = QLatin1Char(config.decimalComma ? ';' : ',');
-        if (!csv->Start(
-                ContinuousHeader(p_.paths.Identity().TypeForm + p_.paths.Identity().Capacity,
-                                 QString::number(o.MonMode3T), QString::number(o.MonMode3Smp),
-                                 p_.messenger.Text(kMsgTimeLabel), names, separator))) {
+        if (!csv->Start(session_.ContinuousHeaderOf(config))) {
             p_.messenger.ShowText(kMsgDataError, path + QLatin1Char('\n') + csv->Error(),
                                   MsgIcon::Stop);
             return;
@@ -595,20 +564,16 @@ void MonitorWindow::Start() {
     chart_->SetAlarmText(QString());
     chart_->SetTripText(QString());
     chart_->SetErrorCount(0);
-    record_ = MonitorRecord();
     SetRunning(true);
-    const bool triggered = !csv && setup_.trigger;
-    record_ = csv         ? run_->RunContinuous(config, *csv)
-              : triggered ? run_->RunTriggered(config)
-                          : run_->RunNormal(config);
+    const MonitorRecord& record = session_.Record(config, csv ? &*csv : nullptr);
     // The triggered record gets the part held before the trigger at its end.
-    if (triggered)
-        chart_->Show(record_);
+    if (record.kind == MonitorRecord::Kind::Triggered)
+        chart_->Show(record);
     else
         chart_->Finish();
     SetRunning(false);
     Recount();
-    if (record_.tripped && config.stopAtTrip && p_.tripReport)
+    if (record.tripped && config.stopAtTrip && p_.tripReport)
         p_.tripReport();
     if (csv && !csv->Waiting().isEmpty())
         p_.messenger.ShowText(kMsgDataError, csv->Path() + QLatin1Char('\n') + csv->Error(),
@@ -616,18 +581,18 @@ void MonitorWindow::Start() {
 }
 
 void MonitorWindow::Stop() {
-    if (run_)
-        run_->RequestStop();
+    session_.Runner().RequestStop();
 }
 
 void MonitorWindow::ReadOut(int slot, int index) {
-    if (index < 0 || index >= record_.SampleCount() || !record_.active[slot])
+    const MonitorRecord& record = session_.Record();
+    if (index < 0 || index >= record.SampleCount() || !record.active[slot])
         return;
-    const int item = record_.setup.item[slot];
+    const int item = record.setup.item[slot];
     const MonitorItem& it = catalogue_.items.value(item);
     const MonitorChannel channel = MonitorChannel::For(p_.table, it);
-    const QString text = ReadOutText(record_, slot, index, it.name, channel.decimals,
-                                     DecimalCommaOf(p_.settings, p_.paths.Identity().Language),
+    const QString text = ReadOutText(record, slot, index, it.name, channel.decimals,
+                                     session_.DecimalComma(),
                                      {Text("Label12", "Value"), Text("Label62", "Multi."),
                                       Text("Label63", "Offset"), Text("LabelA", "Passed Time")});
     p_.messenger.ShowText(0, text, MsgIcon::Information);
@@ -636,7 +601,7 @@ void MonitorWindow::ReadOut(int slot, int index) {
 // A finished record as a monitor file, its CSV table or a picture; after a
 // continuous run, pictures only.
 void MonitorWindow::SaveAs() {
-    const bool picturesOnly = record_.kind == MonitorRecord::Kind::Continuous;
+    const bool picturesOnly = session_.Record().kind == MonitorRecord::Kind::Continuous;
     const QString filter =
         picturesOnly
             ? Text("SaveFile3", "Monitor Picture(*.bmp)|*.bmp") + kExtraPictures
@@ -654,11 +619,8 @@ void MonitorWindow::SaveAs() {
     p_.monDir = QFileInfo(path).absolutePath();
     monName_ = QFileInfo(path).fileName();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const InverterIdentity& id = p_.paths.Identity();
-    const QStringList names = RecordItemNames(record_, catalogue_);
-    const std::optional<QByteArray> data = MonitorDataBytes(
-        path, record_, {id.TypeForm, id.Capacity, id.CpuVer}, names,
-        MonitorTableTextsOf(p_.messenger), DecimalCommaOf(p_.settings, id.Language));
+    const QStringList names = session_.ItemNames();
+    const std::optional<QByteArray> data = session_.FileBytes(path);
     QString error;
     bool written = false;
     if (data) {
@@ -682,19 +644,10 @@ void MonitorWindow::SaveAs() {
 
 // The report of the record as the chart shows it now, previewed and printed.
 void MonitorWindow::Print() {
-    std::array<quint32, kMonitorSlots> colours{};
-    for (int slot = 0; slot < kMonitorSlots; ++slot)
-        colours[slot] = setup_.slots[slot].colour;
-    const InverterIdentity& id = p_.paths.Identity();
-    MonitorReportContent content = MonitorReportOf(
-        record_, chart_->View(), chart_->Zoom(), colours, setup_.UsableSlots(), catalogue_,
-        p_.table, p_.messenger, DecimalCommaOf(p_.settings, id.Language));
-    content.inverter = id.TypeForm + id.Capacity;
-    content.made = QDateTime::currentDateTime();
     PageSetup page;
     page.Load(p_.settings);
     page.commentText = p_.values.Comment;
-    const MonitorReport report(std::move(content), page);
+    const MonitorReport report(session_.Report(chart_->View(), chart_->Zoom()), page);
     PrintPreviewWindow preview(report, p_.messenger, p_.monDir, this);
     preview.exec();
 }
@@ -710,7 +663,7 @@ void MonitorWindow::Open() {
     const QString path = choice->path;
     p_.monDir = QFileInfo(path).absolutePath();
     monName_ = QFileInfo(path).fileName();
-    const MonitorFileLoad load = LoadMonitorFile(path, int(catalogue_.items.size()));
+    const MonitorFileLoad load = session_.Read(path);
     const std::optional<MonitorFile>& mon = load.mon;
     if (!mon) {
         const QString reason =
@@ -727,7 +680,7 @@ void MonitorWindow::Open() {
     }
     const InverterIdentity& id = p_.paths.Identity();
     const MonitorFileInverter& from = mon->inverter;
-    if (from.typeForm != id.TypeForm) {
+    if (!session_.OfThisTypeForm(*mon)) {
         p_.messenger.ShowText(
             kMsgOtherTypeForm,
             p_.messenger.Text(kMsgOtherTypeForm) + QLatin1Char('\n') + from.typeForm +
@@ -746,11 +699,16 @@ void MonitorWindow::Open() {
                                   p_.messenger.Text(kMsgDataFile),
                               MsgIcon::Exclamation, MsgButtons::OkCancel) != Answer::Ok)
         return;
-    record_ = mon->record;
-    TakeRecordSetup();
-    chart_->Show(record_);
-    chart_->SetErrorCount(record_.errors);
-    chart_->SetTimeText(QString::number(record_.setup.timeBaseSeconds, 'f', 1) +
+    session_.Take(*mon);
+    // The alarm and trip reads the record was taken with.
+    const MonitorRecord& record = session_.Record();
+    p_.options.MonMode5 = record.setup.alarm;
+    p_.options.MonMode6 = record.setup.trip;
+    p_.options.MonMode7 = record.setup.stopAtTrip;
+    ShowSetup();
+    chart_->Show(record);
+    chart_->SetErrorCount(record.errors);
+    chart_->SetTimeText(QString::number(record.setup.timeBaseSeconds, 'f', 1) +
                         Text("Label23", "(s/div)"));
     for (Row& r : rows_)
         r.value->setText(QStringLiteral("0"));
@@ -761,32 +719,9 @@ void MonitorWindow::Open() {
                    from.typeForm + from.capacity + QLatin1Char(')'));
 }
 
-// The set-up of an opened record on the controls: the channels, the trigger,
-// the full scale, and the alarm and trip reads it was taken with.
-void MonitorWindow::TakeRecordSetup() {
-    const MonitorRecordSetup& r = record_.setup;
-    p_.options.MonMode5 = r.alarm;
-    p_.options.MonMode6 = r.trip;
-    p_.options.MonMode7 = r.stopAtTrip;
-    for (int i = 0; i < kMonitorSlots; ++i) {
-        MonitorSlot& slot = setup_.slots[i];
-        slot.item = r.item[i];
-        slot.multiplier = r.multiplier[i];
-        slot.offset = r.offset[i];
-        slot.selected = r.selected[i];
-    }
-    setup_.max = QString::number(r.fullScale);
-    setup_.trigger = r.trigger.use;
-    setup_.triggerChannel = r.trigger.source;
-    setup_.triggerSlope = r.trigger.slope;
-    setup_.triggerLevel = QString::number(r.trigger.level);
-    setup_.triggerDelay = QString::number(r.trigger.delay);
-    ShowSetup();
-}
-
 void MonitorWindow::SaveSetup() {
     ReadSetup();
-    setup_.Save(p_.settings, p_.paths.Identity());
+    session_.SaveSetup();
 }
 
 bool MonitorWindow::event(QEvent* event) {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "monitor/MonitorCatalogue.h"
-#include "monitor/MonitorRun.h"
-#include "monitor/MonitorSetup.h"
+#include "monitor/MonitorSession.h"
 
 #include <QWidget>
 #include <array>
@@ -39,8 +37,8 @@ struct ProgramFlags;
 
 // The monitoring window: the ten channel slots on the "Setting" tab, the
 // chart and the values on the "Display" tab, normal and continuous runs.
-// The set-up and the runs are the monitor core's; this window renders them
-// and passes the user's changes on.
+// The set-up, the runs and what is saved and printed are its monitor
+// session's; this window renders them and passes the user's changes on.
 class MonitorWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -69,10 +67,10 @@ public:
     // "Start": the checks, then a normal or continuous run until it ends.
     void Start();
     void Stop();
-    bool CatalogueLoaded() const { return catalogue_.Loaded(); }
-    const MonitorCatalogue& Catalogue() const { return catalogue_; }
-    const MonitorSetup& Setup() const { return setup_; }
-    const MonitorRecord& Record() const { return record_; }
+    bool CatalogueLoaded() const { return session_.Loaded(); }
+    const MonitorCatalogue& Catalogue() const { return session_.Catalogue(); }
+    const MonitorSetup& Setup() const { return session_.Setup(); }
+    const MonitorRecord& Record() const { return session_.Record(); }
     QPushButton* StartButton() const { return start_; }
     QPushButton* StopButton() const { return stop_; }
     QLineSeries* Trace(int slot) const;
@@ -113,19 +111,14 @@ private:
     void ReadOut(int slot, int index);
     void SaveAs();
     void Open();
-    void TakeRecordSetup();
     void Print();
     QString Text(const char* key, const char* def) const;
     void SaveSetup();
 
     Parts p_;
-    MonitorCatalogue catalogue_;
-    MonitorSetup setup_;
-    RatedValues rated_;
-    MonitorRecord record_;
-    std::unique_ptr<MonitorRun> run_;
-    bool portOk_ = false;
-    int avgCommTime_ = 0;
+    MonitorSession session_;
+    const MonitorCatalogue& catalogue_ = session_.Catalogue();
+    MonitorSetup& setup_ = session_.Setup();
     bool filling_ = false; // the controls are being set from the set-up
 
     QTabWidget* tabs_ = nullptr;
