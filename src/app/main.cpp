@@ -246,12 +246,12 @@ int main(int argc, char** argv) {
         [&] {
             const MonitorAvailability can =
                 MonitorAvailabilityOf(session.table, monitor->Catalogue());
-            OptionsDialog window(
-                options, settings, session.texts, session.messenger, flags,
-                {can.alarm, can.trip, [&](bool on) { programOptions.UseMaintenance(on); },
-                 [&](bool on) { programOptions.UseRegistration(on); },
-                 [&](bool on) { programOptions.ShowBuffers(on); }, can.driveKeys},
-                QApplication::activeWindow());
+            OptionsDialog window(options, settings, session.texts, session.messenger, flags,
+                                 {can.alarm, can.trip,
+                                  [&](bool on) { programOptions.UseMaintenance(on); },
+                                  [&](bool on) { programOptions.UseRegistration(on); },
+                                  [&](bool on) { programOptions.ShowBuffers(on); }, can.driveKeys},
+                                 QApplication::activeWindow());
             window.exec();
         },
         [&](const auto& undo, const auto& redo) { buffers.ShowStores(undo, redo); },

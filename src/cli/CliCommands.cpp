@@ -1,5 +1,4 @@
 #include "cli/Cli.h"
-
 #include "cli/LinkOptions.h"
 #include "cli/Selection.h"
 #include "data/Catalogue.h"

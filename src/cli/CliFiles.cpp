@@ -1,5 +1,4 @@
 #include "cli/Cli.h"
-
 #include "data/Catalogue.h"
 #include "data/ParameterFile.h"
 #include "data/ParameterValue.h"

@@ -1,6 +1,5 @@
-#include "cli/Cli.h"
-
 #include "base/EventPump.h"
+#include "cli/Cli.h"
 #include "cli/LinkOptions.h"
 #include "cli/Selection.h"
 #include "comm/Detector.h"

@@ -1,6 +1,6 @@
-#include "cli/Cli.h"
-
 #include "base/EventPump.h"
+#include "cli/Cli.h"
+#include "data/Catalogue.h"
 #include "data/ParameterValue.h"
 #include "monitor/ContinuousCsv.h"
 #include "monitor/InverterInfo.h"
@@ -14,7 +14,6 @@
 #include "options/EnvironmentOptions.h"
 #include "printing/PageSetup.h"
 #include "settings/FileWriter.h"
-#include "data/Catalogue.h"
 
 #include <QFileInfo>
 #include <csignal>

@@ -1,6 +1,5 @@
-#include "cli/Cli.h"
-
 #include "base/EventPump.h"
+#include "cli/Cli.h"
 #include "data/ParameterFile.h"
 #include "options/EnvironmentOptions.h"
 #include "transfer/ComparisonLines.h"

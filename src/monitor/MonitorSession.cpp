@@ -140,16 +140,15 @@ QStringList MonitorSession::ContinuousHeaderOf(const MonitorRunConfig& config) c
                                          : QString());
     const InverterIdentity& id = p_.paths.Identity();
     return ContinuousHeader(id.TypeForm + id.Capacity, QString::number(config.recordMinutes),
-                            QString::number(config.sampleSeconds),
-                            p_.messenger.Text(kMsgTimeLabel), names,
-                            ContinuousSeparator(config.decimalComma));
+                            QString::number(config.sampleSeconds), p_.messenger.Text(kMsgTimeLabel),
+                            names, ContinuousSeparator(config.decimalComma));
 }
 
 const MonitorRecord& MonitorSession::Record(const MonitorRunConfig& config, ContinuousCsv* csv) {
     record_ = MonitorRecord();
     const InverterIdentity& id = p_.paths.Identity();
     recordInverter_ = {id.TypeForm, id.Capacity, id.CpuVer};
-    record_ = csv                         ? run_.RunContinuous(config, *csv)
+    record_ = csv                        ? run_.RunContinuous(config, *csv)
               : config.setup.trigger.use ? run_.RunTriggered(config)
                                          : run_.RunNormal(config);
     return record_;

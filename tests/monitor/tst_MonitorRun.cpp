@@ -81,6 +81,7 @@ private Q_SLOTS:
     void stopDuringTheWaitOfSampleN();
     void driveKeysGoOutAfterTheSample();
     void continuousRunWritesEveryRow();
+    void continuousRunMarksFailedReads();
     void levelTest_data();
     void levelTest();
     void triggeredRunHoldsThePart_data();
@@ -239,6 +240,29 @@ void TestMonitorRun::continuousRunWritesEveryRow() {
     QFile second(stopped.Path());
     QVERIFY(second.open(QIODevice::ReadOnly));
     QCOMPARE(second.readAll().count('\n'), 2);
+}
+
+// A failed read is ERROR in the file, not the value held on the chart; a
+// free slot stays 0.
+void TestMonitorRun::continuousRunMarksFailedReads() {
+    Bench b;
+    b.Use(0, "FD02");
+    QVERIFY(b.link->Transact(b.table.FindRow(u"FA01"), "5000", u"P").ok());
+    b.config.recordMinutes = 1;
+    b.config.sampleSeconds = 10;
+    QTemporaryDir dir;
+    ContinuousCsv csv(dir.filePath("run.csv"));
+    QVERIFY(csv.Start({"h"}));
+    // Every other sample fails, from sample 1 on.
+    b.onPump = [&](int) { b.recorder->mute = b.texts[0] == "50.00"; };
+    b.run->RunContinuous(b.config, csv);
+    QFile file(csv.Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size() - 2, 7);
+    QVERIFY(lines[1].startsWith("0,50.000000,0.000000"));
+    QVERIFY(lines[2].startsWith("10000,ERROR,0.000000"));
+    QVERIFY(lines[3].startsWith("20000,50.000000,"));
 }
 
 void TestMonitorRun::levelTest_data() {

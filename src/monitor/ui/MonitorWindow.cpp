@@ -60,8 +60,8 @@ void Swatch(QPushButton* button, quint32 colour) {
 
 MonitorWindow::MonitorWindow(Parts parts, QWidget* parent)
     : QWidget(parent, Qt::Window), p_(std::move(parts)),
-      session_({p_.link, p_.clock, p_.pump, p_.messenger, p_.table, p_.values, p_.paths,
-                p_.settings}) {
+      session_(
+          {p_.link, p_.clock, p_.pump, p_.messenger, p_.table, p_.values, p_.paths, p_.settings}) {
     setWindowTitle(Text("Form", "Monitoring"));
     setMinimumSize(639, 403);
     tabs_ = new QTabWidget(this);
@@ -591,10 +591,10 @@ void MonitorWindow::ReadOut(int slot, int index) {
     const int item = record.setup.item[slot];
     const MonitorItem& it = catalogue_.items.value(item);
     const MonitorChannel channel = MonitorChannel::For(p_.table, it);
-    const QString text = ReadOutText(record, slot, index, it.name, channel.decimals,
-                                     session_.DecimalComma(),
-                                     {Text("Label12", "Value"), Text("Label62", "Multi."),
-                                      Text("Label63", "Offset"), Text("LabelA", "Passed Time")});
+    const QString text =
+        ReadOutText(record, slot, index, it.name, channel.decimals, session_.DecimalComma(),
+                    {Text("Label12", "Value"), Text("Label62", "Multi."), Text("Label63", "Offset"),
+                     Text("LabelA", "Passed Time")});
     p_.messenger.ShowText(0, text, MsgIcon::Information);
 }
 
