@@ -19,6 +19,7 @@
 #include "settings/LanguageTexts.h"
 #include "settings/MessageIds.h"
 #include "settings/Messenger.h"
+#include "transfer/TransferSession.h"
 
 #include <QCommandLineParser>
 #include <optional>
@@ -27,9 +28,7 @@ namespace vdk {
 
 class MonitorSession;
 class ResultReport;
-class TransferRun;
 struct ReadResult;
-enum class TransferMode;
 
 namespace cli {
 
@@ -123,8 +122,8 @@ private:
     int Transfer(const QCommandLineParser& parser, Session& s, TransferMode mode,
                  const QString& file);
     // An export's review and snapshot, as the options ask.
-    void GuardExport(const QCommandLineParser& parser, Session& s, TransferRun& run,
-                     const QString& file, int keep);
+    void GuardExport(const QCommandLineParser& parser, Session& s,
+                     TransferSession::Config& config, const QString& file, int keep);
     int Snapshots(Session& s, bool all);
     // Prints a run's report; returns `exit`.
     int PrintReport(const ResultReport& report, int exit);

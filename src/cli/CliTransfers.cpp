@@ -86,13 +86,15 @@ int Cli::Transfer(const QCommandLineParser& parser, Session& s, TransferMode mod
     TransferOptions& t = config.setup.run;
     t.errorPrompt = t.comparePrompt = t.autoSave = false;
     t.eeprom = eeprom;
-    if (parser.isSet(QStringLiteral("all")) || snapshot)
+    if (parser.isSet(QStringLiteral("all")))
         t.changedOnly = false;
     config.setup.useMaintenance = maintenance;
     // A command opens the maintenance parameters on its own: it closes them.
     config.closeMaintenance = maintenance;
     config.typeForm = s.paths.Identity().TypeForm;
     config.decimalComma = DecimalCommaOf(s.settings, s.paths.Identity().Language);
+    if (mode == TransferMode::Export)
+        GuardExport(parser, s, config, file, options.SnapshotKeep);
 
     FunctionPump pump({});
     TransferSession transfer(s.table, s.values, s.link, s.messenger, pump, config);
@@ -105,10 +107,8 @@ int Cli::Transfer(const QCommandLineParser& parser, Session& s, TransferMode mod
     transfer.Run().onProgress = [&bar](int percent) { bar.Show(percent); };
     if (parser.isSet(QStringLiteral("keep-going")))
         transfer.Run().keepGoing = [](int) { return true; };
-    if (mode == TransferMode::Export) {
-        GuardExport(parser, s, transfer.Run(), file, options.SnapshotKeep);
+    if (mode == TransferMode::Export)
         transfer.Run().guard.writeUnsaved = [force](int) { return force; };
-    }
     const bool closed = transfer.Execute();
     bar.Finish();
     if (!closed)
@@ -152,27 +152,27 @@ int Cli::PrintReport(const ResultReport& report, int exit) {
     return exit;
 }
 
-void Cli::GuardExport(const QCommandLineParser& parser, Session& s, TransferRun& run,
-                      const QString& file, int keep) {
-    run.guard.review = parser.isSet(QStringLiteral("review"));
+void Cli::GuardExport(const QCommandLineParser& parser, Session& s,
+                      TransferSession::Config& config, const QString& file, int keep) {
+    config.setup.review = parser.isSet(QStringLiteral("review"));
+    config.setup.snapshotKeep = keep;
     const bool dryRun = parser.isSet(QStringLiteral("dry-run"));
-    const bool decimalComma = DecimalCommaOf(s.settings, s.paths.Identity().Language);
     const ReportTexts texts = ReportTexts::From(s.texts);
-    run.guard.choose = [this, &s, &run, texts, decimalComma, dryRun](ExportReview& review) {
-        const QStringList lines = ReviewLines(review, s.table, s.values, texts, decimalComma,
-                                              run.Configuration().options.maintenanceNames);
-        for (const QString& line : lines)
+    const bool decimalComma = config.decimalComma;
+    const bool maintenance = config.setup.run.maintenanceNames;
+    config.review = [this, &s, texts, decimalComma, maintenance, dryRun](ExportReview& review) {
+        for (const QString& line :
+             ReviewLines(review, s.table, s.values, texts, decimalComma, maintenance))
             out_ << line << '\n';
         out_ << Qt::flush;
         return !dryRun;
     };
     if (parser.isSet(QStringLiteral("no-snapshot")))
         return;
-    run.guard.snapshot = SnapshotStep(
-        SnapshotStore(SnapshotFolder(s.paths.AppDir)), s.table, s.values, s.paths.Identity(),
-        InverterTag(s.link.settings),
-        QStringLiteral("Before the export of %1").arg(QFileInfo(file).absoluteFilePath()), keep,
-        [this](const QString& path) { err_ << "snapshot=" << path << Qt::endl; });
+    config.snapshot = ExportSnapshot{
+        SnapshotFolder(s.paths.AppDir), s.paths.Identity(),
+        QStringLiteral("Before the export of %1").arg(QFileInfo(file).absoluteFilePath()),
+        [this](const QString& path) { err_ << "snapshot=" << path << Qt::endl; }};
 }
 
 int Cli::Snapshots(Session& s, bool all) {

@@ -3,13 +3,18 @@
 #include "comm/CommLink.h"
 #include "settings/MessageIds.h"
 #include "settings/Messenger.h"
+#include "transfer/Snapshots.h"
 
 namespace vdk {
 
 TransferSession::TransferSession(ParaDat& table, UPara& values, CommLink& link,
                                  Messenger& messenger, EventPump& pump, Config config)
     : table_(table), values_(values), link_(link), messenger_(messenger), pump_(pump),
-      config_(std::move(config)), report_(int(config_.mode)) {}
+      config_(std::move(config)), report_(int(config_.mode)) {
+    // A snapshot puts back every value it holds, shipment values too.
+    if (config_.mode == TransferMode::Export && IsSnapshot(values_))
+        config_.setup.run.changedOnly = false;
+}
 
 bool TransferSession::Prepare() {
     const auto lastRow = PrepareTransfer(link_, table_, config_.setup.useMaintenance, messenger_);
@@ -18,6 +23,15 @@ bool TransferSession::Prepare() {
     run_ = std::make_unique<TransferRun>(
         table_, values_, link_, messenger_, pump_,
         TransferRun::Config{config_.setup.run, config_.typeForm, config_.decimalComma, *lastRow});
+    if (config_.mode != TransferMode::Export)
+        return true;
+    ExportGuard& guard = run_->guard;
+    guard.review = config_.setup.review;
+    guard.choose = config_.review;
+    if (const std::optional<ExportSnapshot>& s = config_.snapshot)
+        guard.snapshot = SnapshotStep(SnapshotStore(s->folder), table_, values_, s->identity,
+                                      InverterTag(link_.settings), s->comment,
+                                      config_.setup.snapshotKeep, s->saved);
     return true;
 }
 

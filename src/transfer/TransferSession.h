@@ -1,16 +1,29 @@
 #pragma once
 
+#include "settings/AppPaths.h"
 #include "transfer/ResultReport.h"
 #include "transfer/TransferRun.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace vdk {
 
 // A whole-set transfer from start to end, as the main window and the command
 // line both run it: the link check and the maintenance access before the run,
 // the run itself (driven by the transfer dialog, or at once), and what its
-// outcome calls for afterwards.
+// outcome calls for afterwards. An export is guarded by its review and its
+// snapshot, and a snapshot goes back whole.
+// Where an export's snapshot goes and what it says: the selection, the
+// comment in the caller's words, and who hears the path written.
+struct ExportSnapshot {
+    QString folder;
+    InverterIdentity identity;
+    QString comment;
+    std::function<void(const QString&)> saved;
+};
+
 class TransferSession {
 public:
     struct Config {
@@ -21,6 +34,12 @@ public:
         // The maintenance parameters are closed again after the run: a run
         // that opened them on its own. In maintenance mode they stay open.
         bool closeMaintenance = false;
+        // An export's review, when the setup asks for one, chooses through
+        // this: false cancels the export with nothing written.
+        std::function<bool(ExportReview&)> review;
+        // An export first keeps the inverter's values of what it writes in
+        // the snapshot folder, unless this is empty.
+        std::optional<ExportSnapshot> snapshot;
     };
     // What the table needs after the run: an import changes values; an
     // export and a comparison only marks, and a rebuild would clear the
@@ -48,6 +67,8 @@ public:
     // configuration asks for it; false when the inverter did not take that.
     bool Finish(const TransferRun::Outcome& outcome);
 
+    // The setup the run goes by: a snapshot's export writes every row.
+    const TransferSetup& Setup() const { return config_.setup; }
     const TransferRun::Outcome& Outcome() const { return outcome_; }
     bool AutoSaveDue() const { return outcome_.autoSaveDue; }
     // The report window follows a run that was not aborted in a prompt (a

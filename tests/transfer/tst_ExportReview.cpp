@@ -8,6 +8,7 @@
 #include "transfer/ComparisonLines.h"
 #include "transfer/FileComparison.h"
 #include "transfer/Snapshots.h"
+#include "transfer/TransferSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void nothingDiffersWritesNothing();
     void cancelAndFailedSnapshotWriteNothing();
     void snapshotRestoresTheInverter();
+    void sessionGuardsTheExport();
     void snapshotStore();
     void snapshotsOfOneMillisecond();
     void pruningKeepsEachInvertersNewest();
@@ -216,6 +218,36 @@ void TestExportReview::snapshotRestoresTheInverter() {
     QCOMPARE(compared.lines.mid(1, 3),
              (QStringList{"* Different Value Parameters", "        Inverter     VDK330Q  Title",
                           "No Item."}));
+}
+
+// The session assembles the guard: the caller's review, the snapshot in its
+// folder under the caller's comment; a snapshot's export goes back whole.
+void TestExportReview::sessionGuardsTheExport() {
+    Reviewed r;
+    r.f.values.Comment = "[Snapshot] before";
+    TransferSession::Config config;
+    config.mode = TransferMode::Export;
+    config.setup.run = r.config.options;
+    config.setup.run.changedOnly = true;
+    config.setup.review = true;
+    config.typeForm = "AB";
+    int asked = 0;
+    config.review = [&](ExportReview&) { return ++asked > 0; };
+    QStringList saved;
+    config.snapshot = ExportSnapshot{r.f.tree.Path("snaps"),
+                                     {"AB", "-1K", "1", "English", "Eng"},
+                                     "before the test",
+                                     [&](const QString& path) { saved.append(path); }};
+    TransferSession session(r.f.table, r.f.values, r.line->link, r.f.messenger, r.pump, config);
+    QVERIFY(!session.Setup().run.changedOnly);
+    QVERIFY(session.Prepare());
+    session.Execute();
+    QCOMPARE(asked, 1);
+    QCOMPARE(saved.size(), 1);
+    QVERIFY(saved.first().startsWith(r.f.tree.Path("snaps")));
+    QCOMPARE(r.line->Eeprom("0000"), 650);
+    const QList<SnapshotInfo> list = SnapshotStore(r.f.tree.Path("snaps")).List(nullptr);
+    QCOMPARE(list.size(), 1);
 }
 
 // Names, the list for a selection newest first, and a folder that cannot be

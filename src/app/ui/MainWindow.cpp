@@ -705,21 +705,21 @@ void MainWindow::RunTransfer(TransferMode mode, UPara& values, const QString& re
         setup.review = true;
         setup.run.changedOnly = false;
     }
-    // An opened snapshot goes back whole, as a restored one does.
-    if (mode == TransferMode::Export && IsSnapshot(values))
-        setup.run.changedOnly = false;
     AppSession& s = p_.session;
-    TransferSession transfer(
-        s.table, values, p_.link, s.messenger, p_.pump,
-        {mode, setup, p_.paths.Identity().TypeForm, table_->decimalComma, false});
+    // The review opens over the transfer dialog, made below.
+    QWidget* over = nullptr;
+    TransferSession::Config config{mode, setup, p_.paths.Identity().TypeForm,
+                                   table_->decimalComma, false};
+    if (mode == TransferMode::Export)
+        GuardExport(config, values, restoring.isEmpty() ? TableName() : restoring,
+                    !restoring.isEmpty(), over);
+    TransferSession transfer(s.table, values, p_.link, s.messenger, p_.pump, config);
     if (!transfer.Prepare())
         return;
     ResultReport& report = transfer.Report();
     TransferDialog bar(transfer.Run(), mode, report, s.messenger, s.texts, this);
-    bar.ShowChangedOnlyNote(mode == TransferMode::Export && setup.run.changedOnly);
-    if (mode == TransferMode::Export)
-        GuardExport(transfer.Run(), setup, values, restoring.isEmpty() ? TableName() : restoring,
-                    !restoring.isEmpty(), &bar);
+    over = &bar;
+    bar.ShowChangedOnlyNote(mode == TransferMode::Export && transfer.Setup().run.changedOnly);
     transfer.AskThroughMessenger(
         s.texts.LangText(QStringLiteral("Working"), QStringLiteral("Button3"),
                          QStringLiteral("Stop")),
@@ -760,25 +760,23 @@ void MainWindow::RunTransfer(TransferMode mode, UPara& values, const QString& re
     UpdateTitle();
 }
 
-void MainWindow::GuardExport(TransferRun& run, const TransferSetup& setup, const UPara& values,
-                             const QString& exported, bool restoring, QWidget* over) {
+void MainWindow::GuardExport(TransferSession::Config& config, const UPara& values,
+                             const QString& exported, bool restoring, QWidget*& over) {
     AppSession& s = p_.session;
-    run.guard.review = setup.review;
-    run.guard.choose = [this, &values, over, restoring](ExportReview& review) {
+    config.review = [this, &values, &over, restoring](ExportReview& review) {
         AppSession& s = p_.session;
         ReviewWindow window({review, s.table, values, ReportTexts::From(s.texts).maintenance,
                              p_.flags.MainteFlag, table_->decimalComma, restoring},
                             s.texts, over);
         return window.exec() == QDialog::Accepted;
     };
-    const QString comment =
+    config.snapshot = ExportSnapshot{
+        SnapshotFolder(p_.paths.AppDir), p_.paths.Identity(),
         s.texts
             .LangText(QStringLiteral("Review"), QStringLiteral("SnapshotComment"),
                       QStringLiteral("Before the export of %1"))
-            .arg(exported);
-    run.guard.snapshot = SnapshotStep(SnapshotStore(SnapshotFolder(p_.paths.AppDir)), s.table,
-                                      values, p_.paths.Identity(), InverterTag(p_.link.settings),
-                                      comment, setup.snapshotKeep);
+            .arg(exported),
+        {}};
 }
 
 void MainWindow::SetInputEnabled(bool on) {

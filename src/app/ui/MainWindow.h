@@ -3,7 +3,7 @@
 #include "app/StatusLine.h"
 #include "editor/TableEditor.h"
 #include "printing/PageSetup.h"
-#include "transfer/TransferRun.h"
+#include "transfer/TransferSession.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -157,9 +157,10 @@ private:
     void RunTransfer(TransferMode mode, UPara& values, const QString& restoring = {});
     // How comparisons and snapshots name the table, in the window's language.
     QString TableName() const;
-    // An export reads back first: the review and the snapshot.
-    void GuardExport(TransferRun& run, const TransferSetup& setup, const UPara& values,
-                     const QString& exported, bool restoring, QWidget* over);
+    // An export reads back first: the review, opened over `over`, and the
+    // snapshot, in the window's words.
+    void GuardExport(TransferSession::Config& config, const UPara& values,
+                     const QString& exported, bool restoring, QWidget*& over);
     void RestoreSnapshot();
     // The line log window, made on first use and kept.
     void ShowLineLog();
