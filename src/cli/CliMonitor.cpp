@@ -270,22 +270,16 @@ int Cli::PrintMonitor(Session& s, const QString& file, const QString& output) {
 }
 
 int Cli::InfoReport(Session& s, bool trip) {
-    const InfoList list = InfoList::Read(s.texts);
-    if (list.Empty())
+    if (InfoList::Read(s.texts).Empty())
         return Fail(QStringLiteral("%1 (no [InverterInfo] list in %2)")
                         .arg(s.messenger.Text(kMsgNoFunctionData), s.paths.LangFile));
     if (!s.link.CommunicationCheck()) {
         err_ << "vdk330q-cli: the inverter does not answer" << Qt::endl;
         return kExitFailed;
     }
-    const InverterIdentity& id = s.paths.Identity();
-    const MonitorCatalogue monitor =
-        MonitorCatalogue::Load(IniFile(s.paths.InfoIni), id.TypeForm, id.LangCode);
-    const InfoSources sources{s.link, s.table, s.values, monitor,
-                              DecimalCommaOf(s.settings, id.Language)};
-    auto report = ReadInverterInfo(sources, list, Catalogue(s.paths));
-    if (trip)
-        AppendTripData(*report, sources, list);
+    const auto report =
+        InformationReport(s.link, s.table, s.values, s.paths, s.texts,
+                          DecimalCommaOf(s.settings, s.paths.Identity().Language), trip);
     for (const QString& line : std::as_const(report->lines))
         out_ << line << '\n';
     out_.flush();

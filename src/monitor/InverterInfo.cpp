@@ -5,6 +5,8 @@
 #include "data/ParaDat.h"
 #include "monitor/MonitorCatalogue.h"
 #include "monitor/MonitorChannel.h"
+#include "settings/AppPaths.h"
+#include "settings/IniFile.h"
 #include "settings/LanguageTexts.h"
 
 #include <algorithm>
@@ -110,6 +112,21 @@ void AppendTripData(InfoReport& report, const InfoSources& s, const InfoList& li
         });
         lines.append(item.name + QStringLiteral(" : ") + text);
     }
+}
+
+std::optional<InfoReport> InformationReport(CommLink& link, const ParaDat& table,
+                                            const UPara& values, const AppPaths& paths,
+                                            const LanguageTexts& texts, bool decimalComma,
+                                            bool tripData) {
+    const InverterIdentity& id = paths.Identity();
+    const MonitorCatalogue monitor =
+        MonitorCatalogue::Load(IniFile(paths.InfoIni), id.TypeForm, id.LangCode);
+    const InfoSources sources{link, table, values, monitor, decimalComma};
+    const InfoList list = InfoList::Read(texts);
+    auto report = ReadInverterInfo(sources, list, Catalogue(paths));
+    if (report && tripData)
+        AppendTripData(*report, sources, list);
+    return report;
 }
 
 } // namespace vdk

@@ -6,6 +6,7 @@
 
 namespace vdk {
 
+class AppPaths;
 class Catalogue;
 class CommLink;
 class LanguageTexts;
@@ -52,5 +53,13 @@ std::optional<InfoReport> ReadInverterInfo(const InfoSources& sources, const Inf
 // The trip data after a trip: the first line becomes the trip title, then an
 // empty line and every monitor item as "name : value" ("ON"/"OFF" for a bit).
 void AppendTripData(InfoReport& report, const InfoSources& sources, const InfoList& list);
+
+// The information report of the selected inverter in the language file's
+// list, with the trip data after it when `tripData`; nothing when the list
+// is empty.
+std::optional<InfoReport> InformationReport(CommLink& link, const ParaDat& table,
+                                            const UPara& values, const AppPaths& paths,
+                                            const LanguageTexts& texts, bool decimalComma,
+                                            bool tripData);
 
 } // namespace vdk

@@ -708,8 +708,8 @@ void MainWindow::RunTransfer(TransferMode mode, UPara& values, const QString& re
     AppSession& s = p_.session;
     // The review opens over the transfer dialog, made below.
     QWidget* over = nullptr;
-    TransferSession::Config config{mode, setup, p_.paths.Identity().TypeForm,
-                                   table_->decimalComma, false};
+    TransferSession::Config config{mode, setup, p_.paths.Identity().TypeForm, table_->decimalComma,
+                                   false};
     if (mode == TransferMode::Export)
         GuardExport(config, values, restoring.isEmpty() ? TableName() : restoring,
                     !restoring.isEmpty(), over);
@@ -770,13 +770,14 @@ void MainWindow::GuardExport(TransferSession::Config& config, const UPara& value
                             s.texts, over);
         return window.exec() == QDialog::Accepted;
     };
-    config.snapshot = ExportSnapshot{
-        SnapshotFolder(p_.paths.AppDir), p_.paths.Identity(),
-        s.texts
-            .LangText(QStringLiteral("Review"), QStringLiteral("SnapshotComment"),
-                      QStringLiteral("Before the export of %1"))
-            .arg(exported),
-        {}};
+    config.snapshot =
+        ExportSnapshot{SnapshotFolder(p_.paths.AppDir),
+                       p_.paths.Identity(),
+                       s.texts
+                           .LangText(QStringLiteral("Review"), QStringLiteral("SnapshotComment"),
+                                     QStringLiteral("Before the export of %1"))
+                           .arg(exported),
+                       {}};
 }
 
 void MainWindow::SetInputEnabled(bool on) {
@@ -900,15 +901,9 @@ void MainWindow::InverterInformation(bool tripData) {
         return;
     OtherWindowActivated();
     AppSession& s = p_.session;
-    const InverterIdentity& id = p_.paths.Identity();
-    const MonitorCatalogue monitor =
-        MonitorCatalogue::Load(IniFile(p_.paths.InfoIni), id.TypeForm, id.LangCode);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const InfoSources sources{p_.link, s.table, s.values, monitor, table_->decimalComma};
-    const InfoList list = InfoList::Read(s.texts);
-    auto info = ReadInverterInfo(sources, list, Catalogue(p_.paths));
-    if (info && tripData)
-        AppendTripData(*info, sources, list);
+    const auto info = InformationReport(p_.link, s.table, s.values, p_.paths, s.texts,
+                                        table_->decimalComma, tripData);
     QApplication::restoreOverrideCursor();
     if (!info) {
         s.messenger.Show(kMsgNoFunctionData, MsgIcon::Exclamation);
