@@ -2,7 +2,7 @@
 
 // What the line benchmarks share: the simulator process on a pseudo-terminal,
 // CPU time, the largest shipped definition and the wire time of an exchange.
-#include "comm/FrameCodec.h"
+#include "comm/ProtocolCodec.h"
 #include "comm/SerialPort.h"
 #include "data/Catalogue.h"
 #include "data/DefinitionLoader.h"
@@ -146,12 +146,10 @@ inline Request ReadOf(const ParaDat& table, int row) {
 // of 11 bits (8 data bits, parity, start and stop bit), and the MODBUS silent
 // interval.
 inline double WireMilliseconds(Protocol protocol, const Request& request, int baudIndex) {
-    const bool modbus = protocol == Protocol::Modbus;
-    const qsizetype chars =
-        modbus ? EncodeModbusRequest(request).size() + ModbusReplyLength(request)
-               : EncodeInverterRequest(request).size() + InverterReplyLength(request);
+    const ProtocolCodec& codec = CodecOf(protocol);
+    const qsizetype chars = codec.Encode(request).size() + codec.ReplyLength(request);
     return double(chars) * 11.0 * 1000.0 / BaudRateOf(baudIndex) +
-           (modbus ? double(SilentIntervalUs(baudIndex)) / 1000 : 0);
+           (codec.SilenceEndsFrames() ? double(SilentIntervalUs(baudIndex)) / 1000 : 0);
 }
 
 } // namespace vdk

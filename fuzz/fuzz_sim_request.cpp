@@ -2,7 +2,7 @@
 // through the stream parser and the request handler of both protocols. Every
 // frame the parser passes on must be whole and checked, and every reply the
 // inverter gives must pass the master's own check.
-#include "comm/FrameCodec.h"
+#include "comm/ProtocolCodec.h"
 #include "data/ParaDat.h"
 #include "sim/InverterSim.h"
 #include "sim/RequestParser.h"
@@ -42,8 +42,7 @@ vdk::ParaDat Table() {
 
 bool ReplyPasses(vdk::Protocol protocol, const QByteArray& reply) {
     const int n = int(reply.size());
-    return protocol == vdk::Protocol::Modbus ? vdk::CheckModbusReply(reply, n)
-                                             : vdk::CheckInverterReply(reply, n);
+    return vdk::CodecOf(protocol).Check(reply, n);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "cli/LinkOptions.h"
 #include "cli/Selection.h"
 #include "comm/Detector.h"
+#include "comm/ProtocolCodec.h"
 #include "data/Catalogue.h"
 #include "data/ParameterValue.h"
 #include "keypad/KeyPadSession.h"
@@ -168,7 +169,7 @@ int Cli::Detect(const QCommandLineParser& parser, Session& s) {
     out_ << "port=" << line->portName << '\n'
          << "baud=" << BaudRateOf(line->baudIndex) << '\n'
          << "parity=" << QStringList{"none", "even", "odd"}.value(line->parityIndex) << '\n'
-         << "protocol=" << (line->protocol == Protocol::Modbus ? "modbus" : "inverter") << '\n'
+         << "protocol=" << CodecOf(line->protocol).Name() << '\n'
          << "type=" << type << '\n'
          << "cpu=" << cpu << '\n'
          << "capacity=" << catalogue.Capacities(type, cpu).value(id.capacityIndex) << Qt::endl;

@@ -1,6 +1,7 @@
 #include "cli/LinkOptions.h"
 
 #include "comm/LineLog.h"
+#include "comm/ProtocolCodec.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -9,7 +10,6 @@ namespace vdk {
 
 namespace {
 const QStringList kParities{QStringLiteral("none"), QStringLiteral("even"), QStringLiteral("odd")};
-const QStringList kProtocols{QStringLiteral("inverter"), QStringLiteral("modbus")};
 } // namespace
 
 QList<QCommandLineOption> LinkOptionList() {
@@ -63,10 +63,12 @@ std::optional<CommSettings> LinkSettingsFrom(const QCommandLineParser& parser, C
         c.port.parityIndex = index;
     }
     if (parser.isSet(QStringLiteral("protocol"))) {
-        const int index = int(kProtocols.indexOf(value("protocol").toLower()));
-        if (index < 0)
+        const QString name = value("protocol").toLower();
+        const auto* named = std::find_if(std::begin(kProtocols), std::end(kProtocols),
+                                         [&](Protocol p) { return CodecOf(p).Name() == name; });
+        if (named == std::end(kProtocols))
             return bad(QStringLiteral("--protocol takes inverter or modbus"));
-        c.protocol = Protocol(index);
+        c.protocol = *named;
     }
     if (parser.isSet(QStringLiteral("id")) && parser.isSet(QStringLiteral("broadcast")))
         return bad(QStringLiteral("--id and --broadcast exclude each other"));

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/ProgramFlags.h"
+#include "comm/ProtocolCodec.h"
 #include "comm/SerialPort.h"
 #include "data/Catalogue.h"
 #include "data/ParaDat.h"
@@ -42,36 +43,36 @@ bool CommIndicator::Update(qint64 now) {
 
 ExchangeResult Exchange(SerialPort& port, Clock& clock, Protocol protocol, const Request& request,
                         int timeoutMs, qint64 silenceUs, LineLog* log) {
-    const bool modbus = protocol == Protocol::Modbus;
+    const ProtocolCodec& codec = CodecOf(protocol);
     LineRecord record = LineRecordOf(protocol, request);
-    record.request = modbus ? EncodeModbusRequest(request) : EncodeInverterRequest(request);
+    record.request = codec.Encode(request);
     const qint64 sentUs = clock.Microseconds();
     port.SendFrame(record.request);
-    const int n = modbus ? ModbusReplyLength(request) : InverterReplyLength(request);
+    const int n = codec.ReplyLength(request);
     const qint64 deadline = clock.Milliseconds() + timeoutMs;
     ExchangeResult result;
     QByteArray reply;
     QByteArray passedOver;  // before the reply began
-    bool exception = false; // a MODBUS slave's refusal, told by its second byte
+    bool exception = false; // a slave's refusal, told by its second byte
     int length = n;
     for (;;) {
         // What cannot begin this request's reply is a late answer to an
         // earlier one, or noise: it is passed over, and the wait goes on.
         qsizetype start = 0;
         const QByteArrayView view(reply);
-        while (start < reply.size() && !BeginsReplyTo(protocol, request, view.sliced(start)) &&
-               !(modbus && BeginsModbusException(request, view.sliced(start))))
+        while (start < reply.size() && !codec.BeginsReply(request, view.sliced(start)) &&
+               !codec.BeginsRefusal(request, view.sliced(start)))
             ++start;
         passedOver += reply.first(start);
         reply.remove(0, start);
-        exception = modbus && reply.size() >= 2 && BeginsModbusException(request, reply);
-        length = exception ? kModbusExceptionLength : n;
+        exception = reply.size() >= 2 && codec.BeginsRefusal(request, reply);
+        length = exception ? codec.RefusalLength() : n;
         const int missing = length - int(reply.size());
         if (result.timedOut || missing <= 0)
             break;
-        // Until its second byte, a MODBUS reply may yet be the shorter exception.
-        const int wanted = modbus && reply.size() < 2
-                               ? std::min(missing, kModbusExceptionLength - int(reply.size()))
+        // Until its second byte, a reply may yet be the shorter refusal.
+        const int wanted = codec.RefusalLength() > 0 && reply.size() < 2
+                               ? std::min(missing, codec.RefusalLength() - int(reply.size()))
                                : missing;
         const bool inTime = port.WaitForBytes(wanted, deadline) >= wanted;
         // Bytes that come too late are no answer, but the log shows them.
@@ -88,20 +89,17 @@ ExchangeResult Exchange(SerialPort& port, Clock& clock, Protocol protocol, const
                          : record.reply.isEmpty()                  ? LineVerdict::NoReply
                                                                    : LineVerdict::NotItsAnswer;
     } else {
-        const bool checked =
-            modbus ? CheckModbusReply(reply, length) : CheckInverterReply(reply, n);
+        const bool checked = codec.Check(reply, length);
         // The panel block's checksum is not reliable on every inverter; the
         // key pad's own read of it insists.
         result.ok = !exception && (checked || (IsFc10(request.comNo) && !request.panel));
-        record.verdict = checked || result.ok ? LineVerdict::Answered
-                         : modbus             ? LineVerdict::CrcFailure
-                                              : LineVerdict::ChecksumFailure;
+        record.verdict = checked || result.ok ? LineVerdict::Answered : codec.CheckFailure();
         if (checked && exception) {
             record.verdict = LineVerdict::Exception;
             record.exceptionCode = quint8(reply[2]);
         }
         // The silent interval counts from the reply's last byte.
-        if (modbus)
+        if (codec.SilenceEndsFrames())
             clock.SleepUntilMicroseconds(endUs + silenceUs + kGapMarginUs);
         QByteArray following = reply.mid(length);
         if (port.WaitingCount() > 0) {
@@ -109,30 +107,28 @@ ExchangeResult Exchange(SerialPort& port, Clock& clock, Protocol protocol, const
             record.reply += more;
             following += more;
         }
-        // A read reply names no register in MODBUS: with a second frame on
-        // its heels one of the two answered an earlier request, and nothing
+        // A read reply that names no register, with a second frame on its
+        // heels: one of the two answered an earlier request, and nothing
         // tells which. Whole replies to earlier requests in one burst with
         // this one are a backlog a line let go after holding it back. Either
         // way the reply is not sure, and the line is heard out.
-        const bool backlog =
-            HoldsReplyFrame(protocol, passedOver) || HoldsReplyFrame(protocol, following);
-        if (backlog || (modbus && request.command == 'R' && !following.isEmpty())) {
+        const bool backlog = codec.HoldsReply(passedOver) || codec.HoldsReply(following);
+        if (backlog ||
+            (!codec.ReadReplyNamesRegister() && request.command == 'R' && !following.isEmpty())) {
             result.ok = false;
             const QByteArray heard = SettleLine(port, clock, timeoutMs, silenceUs);
             record.reply += heard;
             following += heard;
-            record.verdict = backlog || HoldsReplyFrame(protocol, following)
-                                 ? LineVerdict::Backlog
-                                 : LineVerdict::Ambiguous;
+            record.verdict = backlog || codec.HoldsReply(following) ? LineVerdict::Backlog
+                                                                    : LineVerdict::Ambiguous;
         }
         if (result.ok && request.panel) {
-            result.panel = PanelData(protocol, reply, n);
+            result.panel = codec.PanelData(reply, n);
         } else if (result.ok) {
-            bool error = false;
-            result.value =
-                modbus ? DecodeModbusReply(reply, error) : DecodeInverterReply(reply, request);
-            result.ok = !error;
-            if (error)
+            const std::optional<quint32> value = codec.Decode(reply, request);
+            result.ok = value.has_value();
+            result.value = value.value_or(0);
+            if (!value)
                 record.verdict = LineVerdict::Ambiguous;
         }
     }
@@ -250,8 +246,7 @@ std::optional<QByteArray> CommLink::ReadPanel() {
         return std::nullopt;
     }
     const Request request{QStringLiteral("FC10"), false, 'R', QString(), settings.Address(), true};
-    const bool modbus = settings.protocol == Protocol::Modbus;
-    const ExchangeResult r = Run(request, modbus ? settings.delay : 2 * settings.delay);
+    const ExchangeResult r = Run(request, CodecOf(settings.protocol).PanelTimeout(settings.delay));
     if (r.ok)
         indicator.Answered();
     else
@@ -267,12 +262,13 @@ Request CommLink::RequestFor(int row, const QString& valueText, QStringView comm
             char(command.front().toUpper().unicode()), valueText, settings.Address()};
 }
 
-// A late reply to an earlier read would pass for this read's reply in
-// MODBUS: the line is heard out first.
+// A late reply to an earlier read would pass for this read's reply where a
+// reply names no register: the line is heard out first.
 ExchangeResult CommLink::Run(const Request& request, int timeoutMs) {
     const qint64 silenceUs = SilentIntervalUs(settings.port.baudIndex);
     const qint64 now = clock_.Milliseconds();
-    if (settings.protocol == Protocol::Modbus && request.command == 'R' && lateUntil_ > now) {
+    if (!CodecOf(settings.protocol).ReadReplyNamesRegister() && request.command == 'R' &&
+        lateUntil_ > now) {
         SettleLine(port_, clock_, int(lateUntil_ - now), silenceUs);
         lateUntil_ = -1;
     }
@@ -318,8 +314,8 @@ bool CommLink::CloseMaintenanceAccess() {
 }
 
 bool CommLink::FourBytesOnWire(int row) const {
-    return settings.protocol == Protocol::Inverter && table_ && row >= 0 && row < table_->Count() &&
-           table_->At(row, Byte) == QLatin1String("4");
+    return CodecOf(settings.protocol).CarriesFourBytes() && table_ && row >= 0 &&
+           row < table_->Count() && table_->At(row, Byte) == QLatin1String("4");
 }
 
 qint64 CommLink::RawOf(int row, quint32 reply, const UPara& values) const {

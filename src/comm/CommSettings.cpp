@@ -26,7 +26,7 @@ Addressing CommSettings::Address() const {
 
 CommSettings LoadCommSettings(const IniFile& ini) {
     CommSettings c;
-    c.protocol = ReadIndex(ini, "Prtocol", 0, 2) == 1 ? Protocol::Modbus : Protocol::Inverter;
+    c.protocol = Protocol(ReadIndex(ini, "Prtocol", 0, int(std::size(kProtocols))));
     c.port.portIndex = std::max(0, ini.ReadInteger(kComms, QStringLiteral("Commport"), 0));
     c.port.portName = ini.ReadString(kComms, QStringLiteral("CommportName"), QString());
     c.port.baudIndex = ReadIndex(ini, "Baudrate", 3, 6);

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "comm/CommLink.h"
+#include "comm/ProtocolCodec.h"
 #include "comm/SerialPort.h"
 #include "data/Catalogue.h"
 
@@ -22,7 +23,7 @@ const QList<LineFound>& Detector::Combinations() {
         QList<LineFound> list;
         for (int parity : {1, 2, 0})
             for (int baud : {3, 4, 5})
-                for (Protocol protocol : {Protocol::Inverter, Protocol::Modbus})
+                for (Protocol protocol : kProtocols)
                     list.append({QString(), baud, parity, protocol});
         return list;
     }();
@@ -72,10 +73,9 @@ bool Detector::Probe(const LineFound& line) {
     // The same read once more without its first byte, outcome ignored: it
     // clears a receiver that took the first attempt for the tail of a frame.
     const Request request{QStringLiteral("0000"), false, 'R', QString(), Addressing{}};
-    const bool modbus = line.protocol == Protocol::Modbus;
-    const QByteArray frame = modbus ? EncodeModbusRequest(request) : EncodeInverterRequest(request);
-    port_.SendFrame(frame.mid(1));
-    const int n = modbus ? ModbusReplyLength(request) : InverterReplyLength(request);
+    const ProtocolCodec& codec = CodecOf(line.protocol);
+    port_.SendFrame(codec.Encode(request).mid(1));
+    const int n = codec.ReplyLength(request);
     port_.WaitForBytes(n, clock_.Milliseconds() + kProbeTimeoutMs);
     port_.ReleaseLine();
     return false;
@@ -112,8 +112,7 @@ QString LineText(const LineFound& line) {
         .arg(line.portName)
         .arg(BaudRateOf(line.baudIndex))
         .arg(QLatin1String(parities[std::clamp(line.parityIndex, 0, 2)]),
-             line.protocol == Protocol::Modbus ? QStringLiteral("MODBUS-RTU")
-                                               : QStringLiteral("inverter protocol"));
+             CodecOf(line.protocol).Title());
 }
 
 Identity Detector::Identify(const LineFound& line, const Catalogue& c) {

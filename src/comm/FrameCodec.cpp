@@ -108,9 +108,7 @@ int InverterReplyLength(const Request& r) {
 }
 
 bool CheckInverterReply(const QByteArray& reply, int n) {
-    if (n < 1 || reply.size() < n)
-        return false;
-    return ByteSum(reply.constData(), n - 1) == quint8(reply[n - 1]);
+    return n <= reply.size() && SumHolds(QByteArrayView(reply).first(std::max(n, 0)));
 }
 
 quint32 DecodeInverterReply(const QByteArray& reply, const Request& r) {
@@ -125,20 +123,9 @@ namespace {
 
 // The bytes a reply holds at its start, known before it comes; -1 where any
 // byte may stand.
-QList<int> ReplyHead(Protocol protocol, const Request& r) {
+QList<int> InverterReplyHead(const Request& r) {
     const quint16 number = ComNoBytes(r.comNo);
-    QList<int> head;
-    if (protocol == Protocol::Modbus) {
-        // Standard slaves answer with their own address; the default address
-        // and a broadcast say nothing about who answers.
-        head.append(r.addressing.mode == Addressing::Number ? r.addressing.number : -1);
-        if (r.command == 'R')
-            head << 0x03 << (r.panel ? kPanelBytes : 0x02);
-        else
-            head << 0x06 << (number >> 8) << (number & 0xFF);
-        return head;
-    }
-    head.append('/');
+    QList<int> head{'/'};
     if (r.addressing.mode == Addressing::Number)
         head.append(r.addressing.number);
     else if (r.addressing.mode == Addressing::Broadcast)
@@ -149,24 +136,24 @@ QList<int> ReplyHead(Protocol protocol, const Request& r) {
     return head;
 }
 
-} // namespace
+QList<int> ModbusReplyHead(const Request& r) {
+    const quint16 number = ComNoBytes(r.comNo);
+    // Standard slaves answer with their own address; the default address
+    // and a broadcast say nothing about who answers.
+    QList<int> head{r.addressing.mode == Addressing::Number ? r.addressing.number : -1};
+    if (r.command == 'R')
+        head << 0x03 << (r.panel ? kPanelBytes : 0x02);
+    else
+        head << 0x06 << (number >> 8) << (number & 0xFF);
+    return head;
+}
 
-bool BeginsReplyTo(Protocol protocol, const Request& request, QByteArrayView bytes) {
-    const QList<int> head = ReplyHead(protocol, request);
+bool Begins(const QList<int>& head, QByteArrayView bytes) {
     for (qsizetype i = 0; i < head.size() && i < bytes.size(); ++i)
         if (head[i] >= 0 && head[i] != quint8(bytes[i]))
             return false;
     return true;
 }
-
-bool BeginsModbusException(const Request& request, QByteArrayView bytes) {
-    const QList<int> head = ReplyHead(Protocol::Modbus, request);
-    if (bytes.isEmpty() || (head[0] >= 0 && head[0] != quint8(bytes[0])))
-        return false;
-    return bytes.size() < 2 || quint8(bytes[1]) == (head[1] | 0x80);
-}
-
-namespace {
 
 // The lengths a reply can have: read and write replies of 2- and 4-byte
 // parameters and the panel block, each with or without the number byte; in
@@ -174,36 +161,67 @@ namespace {
 constexpr int kInverterLengths[] = {7, 8, 10, 11, 15, 16};
 constexpr int kModbusLengths[] = {kModbusExceptionLength, 7, 8, 5 + kPanelBytes};
 
-bool IsInverterCommand(quint8 byte) {
-    return byte == 'R' || byte == 'W' || byte == 'P' || byte == 'L';
+bool IsInverterReplyCommand(quint8 byte) {
+    return IsRequestCommand(char(byte)) || byte == 'L';
 }
 
 bool IsInverterFrame(QByteArrayView f) {
-    if (f[0] != '/' || !(IsInverterCommand(quint8(f[1])) || IsInverterCommand(quint8(f[2]))))
+    if (f[0] != '/' ||
+        !(IsInverterReplyCommand(quint8(f[1])) || IsInverterReplyCommand(quint8(f[2]))))
         return false;
     return ByteSum(f.data(), f.size() - 1) == quint8(f.back());
 }
 
 bool IsModbusFrame(QByteArrayView f) {
     const quint8 function = quint8(f[1]) & 0x7F;
-    if (function != 0x03 && function != 0x06)
-        return false;
-    const quint16 crc = Crc16(f.data(), f.size() - 2);
-    return quint8(f[f.size() - 2]) == (crc & 0xFF) && quint8(f.back()) == (crc >> 8);
+    return (function == 0x03 || function == 0x06) && CrcHolds(f);
 }
 
-} // namespace
-
-bool HoldsReplyFrame(Protocol protocol, QByteArrayView bytes) {
-    const bool modbus = protocol == Protocol::Modbus;
-    const auto lengths =
-        modbus ? std::span<const int>(kModbusLengths) : std::span<const int>(kInverterLengths);
-    const auto isFrame = modbus ? IsModbusFrame : IsInverterFrame;
+bool HoldsFrame(QByteArrayView bytes, std::span<const int> lengths,
+                bool (*isFrame)(QByteArrayView)) {
     for (qsizetype start = 0; start < bytes.size(); ++start)
         for (int n : lengths)
             if (bytes.size() - start >= n && isFrame(bytes.sliced(start, n)))
                 return true;
     return false;
+}
+
+} // namespace
+
+bool BeginsInverterReply(const Request& request, QByteArrayView bytes) {
+    return Begins(InverterReplyHead(request), bytes);
+}
+
+bool BeginsModbusReply(const Request& request, QByteArrayView bytes) {
+    return Begins(ModbusReplyHead(request), bytes);
+}
+
+bool BeginsModbusException(const Request& request, QByteArrayView bytes) {
+    const QList<int> head = ModbusReplyHead(request);
+    if (bytes.isEmpty() || (head[0] >= 0 && head[0] != quint8(bytes[0])))
+        return false;
+    return bytes.size() < 2 || quint8(bytes[1]) == (head[1] | 0x80);
+}
+
+bool HoldsInverterReply(QByteArrayView bytes) {
+    return HoldsFrame(bytes, kInverterLengths, IsInverterFrame);
+}
+
+bool HoldsModbusReply(QByteArrayView bytes) {
+    return HoldsFrame(bytes, kModbusLengths, IsModbusFrame);
+}
+
+bool CrcHolds(QByteArrayView frame) {
+    const qsizetype n = frame.size();
+    if (n < 3)
+        return false;
+    const quint16 crc = Crc16(frame.data(), n - 2);
+    return quint8(frame[n - 2]) == (crc & 0xFF) && quint8(frame[n - 1]) == (crc >> 8);
+}
+
+bool SumHolds(QByteArrayView frame) {
+    const qsizetype n = frame.size();
+    return n >= 1 && ByteSum(frame.data(), n - 1) == quint8(frame[n - 1]);
 }
 
 QByteArray EncodeModbusRequest(const Request& r) {
@@ -216,10 +234,10 @@ QByteArray EncodeModbusRequest(const Request& r) {
         frame.append(char(0));
         break;
     case Addressing::None:
-        frame.append(char(0xFB));
+        frame.append(char(kModbusDefaultAddress));
         break;
     }
-    frame.append(char(r.command == 'R' ? 0x03 : 0x06));
+    frame.append(char(ModbusFunction(r.command)));
     AppendWord(frame, ComNoBytes(r.comNo));
     const quint16 registers = r.panel ? kPanelBytes / 2 : 1;
     AppendWord(frame, r.command == 'R' ? registers : quint16(quint64(ValueFromText(r.valueText))));
@@ -235,17 +253,8 @@ int ModbusReplyLength(const Request& r) {
     return r.command == 'R' ? 7 : 8;
 }
 
-QByteArray PanelData(Protocol protocol, const QByteArray& reply, int n) {
-    // Both end in the data and a one- or two-byte check.
-    const int check = protocol == Protocol::Modbus ? 2 : 1;
-    return reply.mid(n - check - kPanelBytes, kPanelBytes);
-}
-
 bool CheckModbusReply(const QByteArray& reply, int n) {
-    if (n < 3 || reply.size() < n)
-        return false;
-    const quint16 crc = Crc16(reply.constData(), n - 2);
-    return quint8(reply[n - 2]) == (crc & 0xFF) && quint8(reply[n - 1]) == (crc >> 8);
+    return n >= 0 && n <= reply.size() && CrcHolds(QByteArrayView(reply).first(n));
 }
 
 quint32 DecodeModbusReply(const QByteArray& reply, bool& error) {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 namespace vdk {
 
 enum class Protocol { Inverter = 0, Modbus = 1 };
+// Every protocol, in the order detection tries them.
+constexpr Protocol kProtocols[] = {Protocol::Inverter, Protocol::Modbus};
 
 // How a request is addressed: to whoever listens, to one inverter number, or
 // to every inverter on the line.
@@ -44,8 +47,11 @@ bool IsFc10(QStringView comNo);
 quint16 Crc16(const char* data, qsizetype size);
 quint8 ByteSum(const char* data, qsizetype size);
 
-// The ten data bytes of a panel block reply of `n` bytes.
-QByteArray PanelData(Protocol protocol, const QByteArray& reply, int n);
+// "R", "W" or "P": the inverter protocol's commands. Inverter numbers
+// (0..63, 0xFF) never look like one, nor like the long marker "L".
+inline bool IsRequestCommand(char c) {
+    return c == 'R' || c == 'W' || c == 'P';
+}
 
 // The maker's binary protocol.
 QByteArray EncodeInverterRequest(const Request& request);
@@ -59,13 +65,20 @@ quint32 DecodeInverterReply(const QByteArray& reply, const Request& request);
 // was sent, the command and the communication number; in MODBUS the address
 // when a number was sent, the function, and the byte count or the register).
 // A late answer to an earlier request does not.
-bool BeginsReplyTo(Protocol protocol, const Request& request, QByteArrayView bytes);
+bool BeginsInverterReply(const Request& request, QByteArrayView bytes);
+bool BeginsModbusReply(const Request& request, QByteArrayView bytes);
 
-// Whether `bytes` hold, anywhere, a whole reply frame of `protocol` to any
+// Whether `bytes` hold, anywhere, a whole reply frame of the protocol to any
 // request: a header, a command or function, a length that fits it and a
 // check that holds. A stray byte or two of noise does not; a reply to an
 // earlier request that a buffering line released late does.
-bool HoldsReplyFrame(Protocol protocol, QByteArrayView bytes);
+bool HoldsInverterReply(QByteArrayView bytes);
+bool HoldsModbusReply(QByteArrayView bytes);
+
+// Whether a whole frame's last byte is the sum of the others, or its last two
+// the CRC of the others.
+bool SumHolds(QByteArrayView frame);
+bool CrcHolds(QByteArrayView frame);
 
 // MODBUS-RTU: functions 03 and 06 on one 16-bit register per parameter.
 QByteArray EncodeModbusRequest(const Request& request);
@@ -74,6 +87,12 @@ bool CheckModbusReply(const QByteArray& reply, int n);
 // A MODBUS exception reply: the address, the request's function with its
 // high bit set, the exception code and the CRC.
 constexpr int kModbusExceptionLength = 5;
+// The slave address of a request without an inverter number.
+constexpr int kModbusDefaultAddress = 0xFB;
+// The function a command goes as: 03 reads, 06 writes.
+inline quint8 ModbusFunction(char command) {
+    return command == 'R' ? 0x03 : 0x06;
+}
 // Whether `bytes` can begin an exception reply to `request`: the address as
 // its answer would carry it, then the function with the high bit set.
 bool BeginsModbusException(const Request& request, QByteArrayView bytes);

@@ -1,5 +1,7 @@
 #include "comm/LineLog.h"
 
+#include "comm/ProtocolCodec.h"
+
 #include <algorithm>
 
 namespace vdk {
@@ -27,7 +29,7 @@ QString Address(const LineRecord& r) {
         break;
     }
     // MODBUS always names a slave: the default address when no number is set.
-    return r.protocol == Protocol::Modbus ? QStringLiteral("251") : QString();
+    return CodecOf(r.protocol).DefaultAddress();
 }
 
 QString CsvCell(const QString& text) {
@@ -42,7 +44,7 @@ QString CsvCell(const QString& text) {
 int LineRecord::Width() const {
     if (panel)
         return kPanelBytes;
-    return wide && protocol == Protocol::Inverter ? 4 : 2;
+    return wide && CodecOf(protocol).CarriesFourBytes() ? 4 : 2;
 }
 
 LineRecord LineRecordOf(Protocol protocol, const Request& request) {
@@ -134,18 +136,16 @@ QString LineLog::VerdictText(LineVerdict verdict, quint8 exceptionCode) {
 }
 
 QString LineLog::Field(const LineRecord& r, Column column) {
-    const bool modbus = r.protocol == Protocol::Modbus;
+    const ProtocolCodec& codec = CodecOf(r.protocol);
     switch (column) {
     case Time:
         return Ticks(r.time, 10000, 4);
     case ProtocolColumn:
-        return modbus ? QStringLiteral("modbus") : QStringLiteral("inverter");
+        return codec.Name();
     case Address:
         return vdk::Address(r);
     case Command:
-        if (modbus)
-            return r.command == 'R' ? QStringLiteral("03") : QStringLiteral("06");
-        return QString(QLatin1Char(r.command));
+        return codec.CommandName(r.command);
     case ComNo:
         return QStringLiteral("%1").arg(r.comNo, 4, 16, QLatin1Char('0')).toUpper();
     case Value:

@@ -43,7 +43,6 @@ constexpr qint32 kUpRelease = 0x0104;
 constexpr qint32 kDownRelease = 0x0108;
 constexpr double kKeyStepHz = 0.1;
 
-constexpr quint8 kModbusDefaultAddress = 0xFB;
 constexpr quint8 kModbusBroadcast = 0x00;
 constexpr quint8 kInverterBroadcast = 0xFF;
 constexpr quint8 kIllegalFunction = 0x01;
@@ -211,15 +210,22 @@ QByteArray InverterSim::Handle(QByteArrayView frame, qint64 now) {
     if (!RequestParser::IsFrame(options_.protocol, frame))
         return {};
     Tick(now);
-    QByteArray reply =
-        options_.protocol == Protocol::Modbus ? HandleModbus(frame) : HandleInverter(frame);
+    QByteArray reply;
+    switch (options_.protocol) {
+    case Protocol::Inverter:
+        reply = HandleInverter(frame);
+        break;
+    case Protocol::Modbus:
+        reply = HandleModbus(frame);
+        break;
+    }
     RefreshOutputs();
     return reply;
 }
 
 QByteArray InverterSim::HandleInverter(QByteArrayView f) {
     qsizetype i = 1;
-    if (f[i] != 'L' && !RequestParser::IsCommand(f[i])) {
+    if (f[i] != 'L' && !IsRequestCommand(f[i])) {
         const quint8 address = quint8(f[i++]);
         if (address != options_.id && address != kInverterBroadcast)
             return {};

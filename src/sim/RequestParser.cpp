@@ -1,5 +1,7 @@
 #include "sim/RequestParser.h"
 
+#include "comm/ProtocolCodec.h"
+
 namespace vdk {
 
 namespace {
@@ -8,62 +10,15 @@ namespace {
 // bytes); older pending bytes cannot belong to a frame any more.
 constexpr qsizetype kLongestFrame = 9 + 255;
 
-constexpr char kHeader = '/';
-
-qsizetype InverterFrameLength(QByteArrayView b, qsizetype start) {
-    if (b[start] != kHeader)
-        return -1;
-    qsizetype i = start + 1;
-    if (i < b.size() && b[i] != 'L' && !RequestParser::IsCommand(b[i]))
-        ++i;
-    bool wide = false;
-    if (i < b.size() && b[i] == 'L') {
-        wide = true;
-        ++i;
-    }
-    if (i >= b.size())
-        return 0;
-    if (!RequestParser::IsCommand(b[i]))
-        return -1;
-    const qsizetype data = b[i] == 'R' ? 0 : (wide ? 4 : 2);
-    return i + 1 - start + 2 + data + 1;
-}
-
-qsizetype ModbusFrameLength(QByteArrayView b, qsizetype start) {
-    if (start + 1 >= b.size())
-        return 0;
-    switch (quint8(b[start + 1])) {
-    case 0x01: // the requests of the fixed-size functions are all 8 bytes long
-    case 0x02:
-    case 0x03:
-    case 0x04:
-    case 0x05:
-    case 0x06:
-        return 8;
-    case 0x0F: // ... and the multiple writes say how many data bytes follow
-    case 0x10:
-        return start + 6 < b.size() ? 9 + quint8(b[start + 6]) : 0;
-    default:
-        return -1;
-    }
-}
-
 } // namespace
 
 qsizetype RequestParser::FrameLength(Protocol protocol, QByteArrayView bytes, qsizetype start) {
-    return protocol == Protocol::Modbus ? ModbusFrameLength(bytes, start)
-                                        : InverterFrameLength(bytes, start);
+    return CodecOf(protocol).RequestLength(bytes, start);
 }
 
 bool RequestParser::IsFrame(Protocol protocol, QByteArrayView frame) {
-    if (frame.isEmpty() || FrameLength(protocol, frame, 0) != frame.size())
-        return false;
-    const qsizetype n = frame.size();
-    if (protocol == Protocol::Modbus) {
-        const quint16 crc = Crc16(frame.data(), n - 2);
-        return quint8(frame[n - 2]) == (crc & 0xFF) && quint8(frame[n - 1]) == (crc >> 8);
-    }
-    return ByteSum(frame.data(), n - 1) == quint8(frame[n - 1]);
+    return !frame.isEmpty() && FrameLength(protocol, frame, 0) == frame.size() &&
+           CodecOf(protocol).Check(frame, int(frame.size()));
 }
 
 QList<QByteArray> RequestParser::Feed(QByteArrayView bytes) {

@@ -28,9 +28,6 @@ public:
     static qsizetype FrameLength(Protocol protocol, QByteArrayView bytes, qsizetype start);
     // A whole frame, layout and checksum or CRC both right.
     static bool IsFrame(Protocol protocol, QByteArrayView frame);
-    // "R", "W" or "P": the inverter protocol's commands. Inverter numbers
-    // (0..63, 0xFF) never look like one, nor like the long marker "L".
-    static bool IsCommand(char c) { return c == 'R' || c == 'W' || c == 'P'; }
 
 private:
     Protocol protocol_;

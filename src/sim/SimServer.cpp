@@ -1,5 +1,6 @@
 #include "sim/SimServer.h"
 
+#include "comm/ProtocolCodec.h"
 #include "comm/SerialPort.h"
 #include "sim/FaultInjector.h"
 #include "sim/RequestParser.h"
@@ -193,8 +194,8 @@ bool SimServer::Run(QString& error) {
         if (keepTurnarounds_ && replyEndUs >= 0 && output.empty())
             turnarounds_.push_back(nowUs - replyEndUs);
         replyEndUs = -1;
-        // MODBUS frames end with silence: what came before it is given up.
-        if (o.protocol == Protocol::Modbus && now - lastInput > silenceMs)
+        // Where frames end with silence, what came before it is given up.
+        if (CodecOf(o.protocol).SilenceEndsFrames() && now - lastInput > silenceMs)
             parser.Reset();
         lastInput = now;
         for (const QByteArray& request : parser.Feed(QByteArrayView(buffer, n))) {

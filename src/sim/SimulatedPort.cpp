@@ -1,5 +1,7 @@
 #include "sim/SimulatedPort.h"
 
+#include "comm/ProtocolCodec.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -57,7 +59,7 @@ void SimulatedPort::SendFrame(const QByteArray& frame) {
     QList<QByteArray> requests;
     for (const QByteArray& sent : std::exchange(held_, {})) {
         requests += parser_.Feed(sent);
-        if (sim_.Options().protocol == Protocol::Modbus)
+        if (CodecOf(sim_.Options().protocol).SilenceEndsFrames())
             parser_.Reset(); // the master's silence after the frame ends it
     }
     // Characters on the line so far, counted from the start of the request.

@@ -1,6 +1,6 @@
 // The two frame codecs: the worked examples of both protocols, reply lengths,
 // checks and decoding, and the conversion of value texts.
-#include "comm/FrameCodec.h"
+#include "comm/ProtocolCodec.h"
 
 #include <QTest>
 
@@ -76,9 +76,12 @@ void TestFrameCodec::requests() {
     QFETCH(Protocol, protocol);
     QFETCH(Request, request);
     QFETCH(QByteArray, frame);
-    const QByteArray encoded = protocol == Protocol::Inverter ? EncodeInverterRequest(request)
-                                                              : EncodeModbusRequest(request);
+    const ProtocolCodec& codec = CodecOf(protocol);
+    const QByteArray encoded = codec.Encode(request);
     QCOMPARE(encoded.toHex(' '), frame.toHex(' '));
+    // The simulator's receiver takes the frame whole, its check holding.
+    QCOMPARE(codec.RequestLength(encoded, 0), encoded.size());
+    QVERIFY(codec.Check(encoded, int(encoded.size())));
 }
 
 void TestFrameCodec::replyLengths_data() {

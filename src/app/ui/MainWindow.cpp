@@ -16,7 +16,6 @@
 #include "data/UPara.h"
 #include "editor/ui/ParameterWindow.h"
 #include "monitor/InverterInfo.h"
-#include "monitor/MonitorCatalogue.h"
 #include "options/EnvironmentOptions.h"
 #include "printing/ReportLines.h"
 #include "printing/ui/PageSetupDialog.h"
