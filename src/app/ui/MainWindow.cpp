@@ -707,8 +707,11 @@ void MainWindow::RunTransfer(TransferMode mode, UPara& values, const QString& re
     AppSession& s = p_.session;
     // The review opens over the transfer dialog, made below.
     QWidget* over = nullptr;
-    TransferSession::Config config{mode, setup, p_.paths.Identity().TypeForm, table_->decimalComma,
-                                   false};
+    TransferSession::Config config;
+    config.mode = mode;
+    config.setup = setup;
+    config.typeForm = p_.paths.Identity().TypeForm;
+    config.decimalComma = table_->decimalComma;
     if (mode == TransferMode::Export)
         GuardExport(config, values, restoring.isEmpty() ? TableName() : restoring,
                     !restoring.isEmpty(), over);
