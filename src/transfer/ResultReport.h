@@ -7,18 +7,17 @@
 
 namespace vdk {
 
-// The read-outs' report modes, after the three of TransferMode.
-constexpr int kInformationReport = 3;
-constexpr int kTripReport = 4;
+// What a report reports: a whole-set run's result, or a read-out.
+enum class ReportKind { Import, Export, Comparison, Information, Trip };
 
 // What a transfer run or a read-out produced, as text lines: the visible list
 // the user sees, edits, copies, prints and saves, and a hidden list that a
 // comparison fills with its error section and appends at the end.
 class ResultReport {
 public:
-    explicit ResultReport(int mode = 0) : mode(mode) {}
+    explicit ResultReport(ReportKind kind = ReportKind::Import) : kind(kind) {}
 
-    int mode; // TransferMode: 0 import, 1 export, 2 comparison, 3 information, else trip
+    ReportKind kind;
     QStringList lines;
     QStringList hidden;
 

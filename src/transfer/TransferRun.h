@@ -87,7 +87,9 @@ struct TransferSetup {
 
     static TransferSetup From(const EnvironmentOptions& o, bool maintenanceMode);
     // Whether the run's report is shown after a run in `mode`.
-    bool ShowsReport(int mode) const { return mode == 2 ? showCompareResult : showResult; }
+    bool ShowsReport(TransferMode mode) const {
+        return mode == TransferMode::Compare ? showCompareResult : showResult;
+    }
 };
 
 // Before a run: the link must answer (message 4 otherwise), and with "Use

@@ -7,10 +7,26 @@
 
 namespace vdk {
 
+namespace {
+
+ReportKind KindOf(TransferMode mode) {
+    switch (mode) {
+    case TransferMode::Import:
+        return ReportKind::Import;
+    case TransferMode::Export:
+        return ReportKind::Export;
+    case TransferMode::Compare:
+        return ReportKind::Comparison;
+    }
+    return ReportKind::Import;
+}
+
+} // namespace
+
 TransferSession::TransferSession(ParaDat& table, UPara& values, CommLink& link,
                                  Messenger& messenger, EventPump& pump, Config config)
     : table_(table), values_(values), link_(link), messenger_(messenger), pump_(pump),
-      config_(std::move(config)), report_(int(config_.mode)) {
+      config_(std::move(config)), report_(KindOf(config_.mode)) {
     // A snapshot puts back every value it holds, shipment values too.
     if (config_.mode == TransferMode::Export && IsSnapshot(values_))
         config_.setup.run.changedOnly = false;
@@ -63,7 +79,7 @@ bool TransferSession::Finish(const TransferRun::Outcome& outcome) {
 }
 
 bool TransferSession::ShowsReport() const {
-    return (!outcome_.aborted || outcome_.stopped) && config_.setup.ShowsReport(int(config_.mode));
+    return (!outcome_.aborted || outcome_.stopped) && config_.setup.ShowsReport(config_.mode);
 }
 
 } // namespace vdk

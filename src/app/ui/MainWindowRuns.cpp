@@ -230,7 +230,7 @@ void MainWindow::CompareWithFile(bool defaults) {
     const FileComparison compared =
         CompareSides(s.table, ComparedSide::OfTable(s.table, s.values, texts.table, TableName()),
                      other, texts, table_->decimalComma, p_.flags.MainteFlag);
-    ResultReport report(int(TransferMode::Compare));
+    ResultReport report(ReportKind::Comparison);
     report.lines = compared.lines;
     ShowReport(report, false);
 }
@@ -256,7 +256,7 @@ void MainWindow::InverterInformation(bool tripData) {
         s.messenger.Show(kMsgNoFunctionData, MsgIcon::Exclamation);
         return;
     }
-    ResultReport report(tripData ? kTripReport : kInformationReport);
+    ResultReport report(tripData ? ReportKind::Trip : ReportKind::Information);
     report.lines = info->lines;
     ShowReport(report, false);
 }

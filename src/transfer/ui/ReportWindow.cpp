@@ -28,6 +28,23 @@ namespace {
 
 const QString kSection = QStringLiteral("WorkingRep");
 
+// The window's caption: its key in the language file and its default.
+std::pair<const char*, const char*> Caption(ReportKind kind) {
+    switch (kind) {
+    case ReportKind::Import:
+        return {"FormIm", "Import Result"};
+    case ReportKind::Export:
+        return {"FormEx", "Export Result"};
+    case ReportKind::Comparison:
+        return {"FormComp", "Comparison Result"};
+    case ReportKind::Information:
+        return {"FormInfo", "Inverter Infomation"};
+    case ReportKind::Trip:
+        return {"FormTrip", "Trip Information"};
+    }
+    return {"FormIm", "Import Result"};
+}
+
 } // namespace
 
 void PrintReport(QPrinter& printer, const QStringList& heading, const QStringList& lines) {
@@ -51,15 +68,9 @@ void PrintReport(QPrinter& printer, const QStringList& heading, const QStringLis
 
 ReportWindow::ReportWindow(const ResultReport& report, const LanguageTexts& texts,
                            UserDialogs& dialogs, Context context, QWidget* parent)
-    : QDialog(parent), mode_(report.mode), texts_(texts), dialogs_(dialogs),
+    : QDialog(parent), kind_(report.kind), texts_(texts), dialogs_(dialogs),
       context_(std::move(context)) {
-    static const std::pair<const char*, const char*> kCaptions[] = {
-        {"FormIm", "Import Result"},
-        {"FormEx", "Export Result"},
-        {"FormComp", "Comparison Result"},
-        {"FormInfo", "Inverter Infomation"},
-        {"FormTrip", "Trip Information"}};
-    const auto& [key, def] = kCaptions[std::clamp(mode_, 0, 4)];
+    const auto [key, def] = Caption(kind_);
     const auto text = [&texts](const char* k, const char* d) {
         return texts.LangText(kSection, QLatin1String(k), QLatin1String(d));
     };
@@ -109,16 +120,17 @@ void ReportWindow::ReportFailure(const QString& path, const QString& error) {
 
 QString ReportWindow::Save() {
     QString error;
-    if (context_.autoSave && mode_ != 3) {
+    if (context_.autoSave && kind_ != ReportKind::Information) {
         const auto path = AutoSaveReport(Lines(), context_.appDir, context_.documentsDir,
                                          QDateTime::currentDateTime(), &error);
         if (!path)
             ReportFailure(QFileInfo(context_.appDir).absoluteFilePath(), error);
         return path.value_or(QString());
     }
-    const char* filterKey = mode_ == 3 ? "SaveFile2" : "SaveFile1";
-    const char* filter = mode_ == 3 ? "VDK330Q Inverter Infomation (*.txt)|*.txt"
-                                    : "VDK330Q Communication Result (*.txt)|*.txt";
+    const bool information = kind_ == ReportKind::Information;
+    const char* filterKey = information ? "SaveFile2" : "SaveFile1";
+    const char* filter = information ? "VDK330Q Inverter Infomation (*.txt)|*.txt"
+                                     : "VDK330Q Communication Result (*.txt)|*.txt";
     const auto choice = dialogs_.SaveFileName(FileRequest{
         context_.appDir, texts_.LangText(kSection, QLatin1String(filterKey), QLatin1String(filter)),
         1, QStringLiteral("txt"), QString()});

@@ -45,7 +45,7 @@ public:
 private:
     void ReportFailure(const QString& path, const QString& error);
 
-    int mode_;
+    ReportKind kind_;
     const LanguageTexts& texts_;
     UserDialogs& dialogs_;
     Context context_;

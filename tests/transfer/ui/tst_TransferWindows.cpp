@@ -118,7 +118,7 @@ void TestTransferWindows::cancelStartsNothing() {
 void TestTransferWindows::reportSaves() {
     DataFixture f;
     f.tree.Write("app/keep", "");
-    ResultReport report(0);
+    ResultReport report(ReportKind::Import);
     report.lines = QStringList{"* Communication Error Parameters", "F03: Signed"};
     {
         ReportWindow form(report, f.texts, f.dialogs, Context(f));
@@ -160,7 +160,7 @@ void TestTransferWindows::reportSaves() {
     }
     {
         // Inverter information always asks.
-        ResultReport info(3);
+        ResultReport info(ReportKind::Information);
         ReportWindow form(info, f.texts, f.dialogs, Context(f, true));
         QCOMPARE(form.windowTitle(), "Inverter Infomation");
         const int asked = f.dialogs.fileRequests.size();
@@ -174,7 +174,7 @@ void TestTransferWindows::reportSaves() {
 // One document with the print title; kept beside the pictures when they are asked for.
 void TestTransferWindows::reportPrintsToPdf() {
     DataFixture f;
-    ResultReport report(2);
+    ResultReport report(ReportKind::Comparison);
     report.lines =
         QStringList{"* Different Value Parameters", "        Inverter     VDK330Q  Title",
                     " F00:       65.5 ,      60.0  (Maxfreq)"};
@@ -223,8 +223,8 @@ void TestTransferWindows::pictures() {
     QApplication::processEvents();
     SavePicture(prompt.grab(), "transfer-failure-prompt");
 
-    const auto report = [&](TransferMode mode, const char* name) {
-        ResultReport result{int(mode)};
+    const auto report = [&](TransferMode mode, ReportKind kind, const char* name) {
+        ResultReport result(kind);
         r.config.options.errorPrompt = false;
         r.Make().Run(mode, result);
         ReportWindow form(result, r.f.texts, r.f.dialogs, Context(r.f));
@@ -232,13 +232,13 @@ void TestTransferWindows::pictures() {
         QApplication::processEvents();
         SavePicture(form.grab(), name);
     };
-    report(TransferMode::Import, "report-import");
+    report(TransferMode::Import, ReportKind::Import, "report-import");
     r.Value("0001") = "70000";
     r.config.options.changedOnly = false;
-    report(TransferMode::Export, "report-export");
+    report(TransferMode::Export, ReportKind::Export, "report-export");
     r.Value("0000") = "600";
     r.Value("0003") = "5";
-    report(TransferMode::Compare, "report-comparison");
+    report(TransferMode::Compare, ReportKind::Comparison, "report-comparison");
 
     // A review with a parameter that could not be read, and a line that fell
     // silent, in both languages.
