@@ -10,34 +10,56 @@ class IniFile;
 // writes them in [Options], and knows which of them are available. The other
 // parts read it; the options window renders and edits it.
 struct EnvironmentOptions {
-    // Start-up and communication.
-    bool CheckLang = true, CheckInv = true, CheckPrt = false, CheckInvTyp = false;
-    bool Eeprom = true, ChgPara1 = true, ComDisp = false, Result = true, CompDisp = false,
-         ResultC = true, Mainte = false;
+    // Each field keeps its key in [Options] as its name; the comment says
+    // which option it is.
+    // Start-up.
+    bool CheckLang = true;    // "Display last selected Language"
+    bool CheckInv = true;     // "Display last selected Inverter"
+    bool CheckPrt = false;    // "Check Printer Connection"
+    bool CheckInvTyp = false; // "Check Inverter Type-Form"
+    // Communication.
+    bool Eeprom = true;    // "Export to EEPROM"
+    bool ChgPara1 = true;  // "Export 'Change' Parameters only"
+    bool ComDisp = false;  // "Display Communication Error"
+    bool Result = true;    // "Display Communication Result"
+    bool CompDisp = false; // "Display Comparison Message"
+    bool ResultC = true;   // "Display Comparison Result"
+    bool Mainte = false;   // "Use Maintenance Mode"
     // Before an export: the differences shown to choose from, and how many
     // snapshots of the inverter's values are kept per inverter.
     bool ReviewExport = true;
     int SnapshotKeep = 50;
     // Files and the parameter table.
-    bool ChgPara2 = false, SkipFile = false, RegistFile = true, Entkey = true;
-    int UndoMax = 10;
+    bool ChgPara2 = false;  // "Save 'Change' Parameters only"
+    bool SkipFile = false;  // "Save Comm./Comp. Result"
+    bool RegistFile = true; // "Regist VDK330Q file-type"
+    bool Entkey = true;     // "Move to Cell on Enter Key"
+    int UndoMax = 10;       // "Times of Undo Max."
     // Key pad and monitoring.
-    int PanelTime1 = 260;
-    bool MonKeep = false;
-    quint32 MonBack = 16777215;
-    int MonVal = 15;
-    bool MonMode2 = false;
-    int MonMode2Multi = 100; // the multiplier times 100
-    bool MonMode3 = false;
-    int MonMode3T = 120, MonMode3Smp = 10;
-    bool MonMode4 = false, MonMode5 = true, MonMode6 = true, MonMode7 = true;
+    int PanelTime1 = 260;       // "LED Display Timer" (ms)
+    bool MonKeep = false;       // "Keep Monitor Setup"
+    quint32 MonBack = 16777215; // "Back Color" of the chart
+    int MonVal = 15;            // "Terminal Signal Level"
+    bool MonMode2 = false;      // "Use Free Unit"
+    int MonMode2Multi = 100;    // its multiplier, times 100
+    bool MonMode3 = false;      // "Continuous Monitoring"
+    int MonMode3T = 120;        // its "Record Time" (min)
+    int MonMode3Smp = 10;       // its "Sampling Time" (s)
+    bool MonMode4 = false;      // "Inverter RUN/STOP contorl" (F9, Shift+F9)
+    bool MonMode5 = true;       // "Display Alarm"
+    bool MonMode6 = true;       // "Display Trip"
+    bool MonMode7 = true;       // "Display Datas at Trip"
     // The master's page.
-    quint32 MCC = 16777215, MBC = 14745599;
-    int MMG = 50;
-    quint32 MWC = 8421504, MTC = 8421504, MEC = 8421504;
+    quint32 MCC = 16777215; // "Setting Value Color."
+    quint32 MBC = 14745599; // "Except Setting Value Color."
+    int MMG = 50;           // "Communication Speed Margins (ms)."
+    quint32 MWC = 8421504;  // "\"Waiting for Trigger\" Color."
+    quint32 MTC = 8421504;  // "Time Value Color on Chart."
+    quint32 MEC = 8421504;  // "Error Counter Color on Chart."
     // Not stored.
-    int ComChkTimes = 5;
-    bool MainteClear = false, DispBuffer = false;
+    int ComChkTimes = 5;                   // "Communication Check Times."
+    bool MainteClear = false;              // "Maintenance mode release at \"New\"."
+    bool DispBuffer = false;               // "Display the Buffer Table."
     bool Option1 = false, Option2 = false; // [Setup] of the inverter's Info.ini
 
     // Values outside their ranges are clamped to them.
