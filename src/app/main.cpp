@@ -209,6 +209,9 @@ int main(int argc, char** argv) {
     programOptions.Start(paths.InfoIni);
     // Long work lets the user interface in through this pump.
     FunctionPump uiPump([] { QApplication::processEvents(); });
+    // The monitoring use case outlives its window.
+    MonitorSession monitoring(
+        {link, clock, uiPump, session.messenger, session.table, session.values, paths, settings});
     std::unique_ptr<MonitorWindow> monitor;
     MainWindow main(MainWindow::Parts{
         session, paths, settings, link, clock, uiPump, flags, options,
@@ -287,8 +290,8 @@ int main(int argc, char** argv) {
             monitor->activateWindow();
         }});
     monitor = std::make_unique<MonitorWindow>(MonitorWindow::Parts{
-        link, clock, uiPump, session.messenger, flags, session.table, session.values, paths,
-        settings, options, session.MonDir, [&](bool on) { main.SetInputEnabled(on); },
+        monitoring, link, session.messenger, flags, session.values, settings, options,
+        session.MonDir, [&](bool on) { main.SetInputEnabled(on); },
         [&](bool on) { main.SetMonitorAvailable(on); }, [&] { main.InverterInformation(true); }});
     dialogs.SetParent(&main);
     main.show();

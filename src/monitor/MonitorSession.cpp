@@ -36,6 +36,14 @@ bool MonitorSession::SaveSetup() const {
     return setup_.Save(p_.settings, p_.paths.Identity());
 }
 
+const InverterIdentity& MonitorSession::Identity() const {
+    return p_.paths.Identity();
+}
+
+MonitorChannel MonitorSession::ChannelOf(const MonitorItem& item) const {
+    return MonitorChannel::For(p_.table, item);
+}
+
 bool MonitorSession::DecimalComma() const {
     return DecimalCommaOf(p_.settings, p_.paths.Identity().Language);
 }

@@ -21,6 +21,7 @@ class IniFile;
 class Messenger;
 class ParaDat;
 class UPara;
+struct InverterIdentity;
 struct EnvironmentOptions;
 
 // The mean time of `times` reads of `channel` in milliseconds.
@@ -55,6 +56,9 @@ public:
     bool SaveSetup() const;
     // The run's decimal comma: the program's language, never the computer's.
     bool DecimalComma() const;
+    const InverterIdentity& Identity() const;
+    // How an item of the catalogue is read and shown.
+    MonitorChannel ChannelOf(const MonitorItem& item) const;
 
     // What the options allow this type's monitor.
     MonitorOptions Allowed(const EnvironmentOptions& options, bool maintenance) const;

@@ -59,9 +59,7 @@ void Swatch(QPushButton* button, quint32 colour) {
 } // namespace
 
 MonitorWindow::MonitorWindow(Parts parts, QWidget* parent)
-    : QWidget(parent, Qt::Window), p_(std::move(parts)),
-      session_(
-          {p_.link, p_.clock, p_.pump, p_.messenger, p_.table, p_.values, p_.paths, p_.settings}) {
+    : QWidget(parent, Qt::Window), p_(std::move(parts)), session_(p_.session) {
     setWindowTitle(Text("Form", "Monitoring"));
     setMinimumSize(639, 403);
     tabs_ = new QTabWidget(this);
@@ -590,7 +588,7 @@ void MonitorWindow::ReadOut(int slot, int index) {
         return;
     const int item = record.setup.item[slot];
     const MonitorItem& it = catalogue_.items.value(item);
-    const MonitorChannel channel = MonitorChannel::For(p_.table, it);
+    const MonitorChannel channel = session_.ChannelOf(it);
     const QString text =
         ReadOutText(record, slot, index, it.name, channel.decimals, session_.DecimalComma(),
                     {Text("Label12", "Value"), Text("Label62", "Multi."), Text("Label63", "Offset"),
@@ -678,7 +676,7 @@ void MonitorWindow::Open() {
                               MsgIcon::Stop);
         return;
     }
-    const InverterIdentity& id = p_.paths.Identity();
+    const InverterIdentity& id = session_.Identity();
     const MonitorFileInverter& from = mon->inverter;
     if (!session_.OfThisTypeForm(*mon)) {
         p_.messenger.ShowText(

@@ -22,15 +22,11 @@ class QToolButton;
 
 namespace vdk {
 
-class AppPaths;
-class Clock;
 class CommLink;
-class EventPump;
 class IniFile;
 class LanguageTexts;
 class Messenger;
 class MonitorChart;
-class ParaDat;
 class UPara;
 struct EnvironmentOptions;
 struct ProgramFlags;
@@ -43,14 +39,11 @@ class MonitorWindow final : public QWidget {
     Q_OBJECT
 public:
     struct Parts {
-        CommLink& link;
-        Clock& clock;
-        EventPump& pump;
+        MonitorSession& session;
+        CommLink& link; // the link check before a run, the drive keys between runs
         Messenger& messenger;
         ProgramFlags& flags;
-        const ParaDat& table;
-        const UPara& values;
-        const AppPaths& paths;
+        const UPara& values; // the comment printed with the report
         IniFile& settings;
         EnvironmentOptions& options;
         QString& monDir;                             // the folder of monitor files
@@ -116,7 +109,7 @@ private:
     void SaveSetup();
 
     Parts p_;
-    MonitorSession session_;
+    MonitorSession& session_;
     const MonitorCatalogue& catalogue_ = session_.Catalogue();
     MonitorSetup& setup_ = session_.Setup();
     bool filling_ = false; // the controls are being set from the set-up

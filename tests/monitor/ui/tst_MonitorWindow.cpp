@@ -41,10 +41,12 @@ struct Monitor {
         line = std::make_unique<SimLine>(table, f.messenger, Protocol::Inverter,
                                          f.tree.Path("sim.txt"), "FA01=3000\n");
         options.MonKeep = true;
+        session = std::make_unique<MonitorSession>(MonitorSession::Parts{
+            line->link, line->clock, pump, f.messenger, table, values, paths, settings});
         window = std::make_unique<MonitorWindow>(MonitorWindow::Parts{
-            line->link, line->clock, pump, f.messenger, line->flags, table, values, paths, settings,
-            options, monDir, [this](bool on) { mainEnabled.append(on); },
-            [this](bool on) { commandEnabled = on; }, [this] { ++tripReports; }});
+            *session, line->link, f.messenger, line->flags, values, settings, options, monDir,
+            [this](bool on) { mainEnabled.append(on); }, [this](bool on) { commandEnabled = on; },
+            [this] { ++tripReports; }});
     }
     DataFixture f;
     ParaDat table;
@@ -62,6 +64,7 @@ struct Monitor {
     QList<bool> mainEnabled;
     bool commandEnabled = false;
     int tripReports = 0;
+    std::unique_ptr<MonitorSession> session;
     std::unique_ptr<MonitorWindow> window;
 };
 
