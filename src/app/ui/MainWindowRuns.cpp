@@ -40,12 +40,17 @@ QString DocumentsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-// Where the result report window saves, and whether it may print: with
-// "Check Printer Connection" only when a printer exists.
-ReportWindow::Context ReportContextOf(const MainWindow::Parts& p, bool autoSave) {
+// Where the result report window saves, whether it may print (with "Check
+// Printer Connection" only when a printer exists), and on which page.
+ReportWindow::Context ReportContextOf(const MainWindow::Parts& p, const PageSetup& page,
+                                      bool autoSave) {
     const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
-    return {p.paths.AppDir, DocumentsFolder(), autoSave, !p.options.CheckPrt || printers,
-            p.paths.Identity().Named()};
+    return {p.paths.AppDir,
+            DocumentsFolder(),
+            autoSave,
+            !p.options.CheckPrt || printers,
+            p.paths.Identity().Named(),
+            page};
 }
 
 } // namespace
@@ -237,7 +242,8 @@ void MainWindow::CompareWithFile(bool defaults) {
 
 void MainWindow::ShowReport(const ResultReport& report, bool autoSave) {
     AppSession& s = p_.session;
-    ReportWindow form(report, s.texts, s.messenger.Dialogs(), ReportContextOf(p_, autoSave), this);
+    ReportWindow form(report, s.texts, s.messenger.Dialogs(), ReportContextOf(p_, page_, autoSave),
+                      this);
     OtherWindowActivated();
     form.exec();
 }

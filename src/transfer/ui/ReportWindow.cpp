@@ -1,6 +1,8 @@
 #include "transfer/ui/ReportWindow.h"
 
 #include "base/UserDialogs.h"
+#include "printing/ui/PrintPreviewWindow.h"
+#include "printing/ui/TextReport.h"
 #include "settings/FileWriter.h"
 #include "settings/LanguageTexts.h"
 #include "settings/Messenger.h"
@@ -14,12 +16,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace vdk {
@@ -46,25 +43,6 @@ std::pair<const char*, const char*> Caption(ReportKind kind) {
 }
 
 } // namespace
-
-void PrintReport(QPrinter& printer, const QStringList& heading, const QStringList& lines) {
-    QTextDocument document;
-    document.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    QTextCursor cursor(&document);
-    QTextCharFormat title;
-    title.setFontWeight(QFont::Bold);
-    title.setFontPointSize(12);
-    cursor.insertText(heading.value(0), title);
-    for (const QString& line : heading.mid(1)) {
-        cursor.insertBlock();
-        cursor.insertText(line, QTextCharFormat());
-    }
-    cursor.insertBlock();
-    cursor.insertBlock();
-    cursor.insertText(lines.join(QLatin1Char('\n')), QTextCharFormat());
-    printer.setDocName(heading.value(0));
-    document.print(&printer);
-}
 
 ReportWindow::ReportWindow(const ResultReport& report, const LanguageTexts& texts,
                            UserDialogs& dialogs, Context context, QWidget* parent)
@@ -153,23 +131,13 @@ QString ReportWindow::Save() {
     return path;
 }
 
+// The report's pages in the preview, printed or written to a PDF file from
+// there as every report is.
 void ReportWindow::Print() {
-    QPrinter printer;
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        // No printer: the document goes to a PDF file.
-        const auto choice = dialogs_.SaveFileName(
-            FileRequest{context_.appDir, QStringLiteral("PDF (*.pdf)|*.pdf"), 1,
-                        QStringLiteral("pdf"), title_ + QStringLiteral(".pdf")});
-        if (!choice || choice->path.isEmpty())
-            return;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(choice->path);
-    } else {
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    }
-    PrintReport(printer, PrintHeading(), Lines());
+    const TextReport report(PrintHeading(), Lines(), context_.page);
+    Messenger messenger(texts_, dialogs_);
+    PrintPreviewWindow preview(report, messenger, context_.appDir, this);
+    preview.exec();
 }
 
 QStringList ReportWindow::PrintHeading() const {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "printing/PageSetup.h"
 #include "transfer/ResultReport.h"
 
 #include <QDateTime>
 #include <QDialog>
 
 class QPlainTextEdit;
-class QPrinter;
 class QPushButton;
 
 namespace vdk {
@@ -25,6 +25,7 @@ public:
         bool autoSave = false; // "Save Comm./Comp. Result", available and on
         bool printEnabled = true;
         QString inverter; // type-form, capacity and CPU version, for the printed heading
+        PageSetup page;   // the paper and margins it is printed on
     };
 
     ReportWindow(const ResultReport& report, const LanguageTexts& texts, UserDialogs& dialogs,
@@ -55,9 +56,5 @@ private:
     QPushButton* print_ = nullptr;
     QPushButton* save_ = nullptr;
 };
-
-// Prints report lines as one document under `heading` (its first line in
-// bold), in a fixed-pitch font.
-void PrintReport(QPrinter& printer, const QStringList& heading, const QStringList& lines);
 
 } // namespace vdk

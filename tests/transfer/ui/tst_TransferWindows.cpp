@@ -2,6 +2,8 @@
 // Start to the closed dialog, Save (asked, automatic, as edited), Print to
 // PDF, and pictures of each.
 #include "../TransferFixture.h"
+#include "printing/ui/PrintPreviewWindow.h"
+#include "printing/ui/TextReport.h"
 #include "settings/MessageIds.h"
 #include "transfer/ui/ReportWindow.h"
 #include "transfer/ui/ReviewWindow.h"
@@ -12,11 +14,14 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrinter>
+#include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -38,7 +43,7 @@ QStringList Labels(const QWidget& w) {
 }
 
 ReportWindow::Context Context(const DataFixture& f, bool autoSave = false) {
-    return {f.tree.Path("app"), f.tree.Path("docs"), autoSave, true, "AB-1K (CPU Ver.1)"};
+    return {f.tree.Path("app"), f.tree.Path("docs"), autoSave, true, "AB-1K (CPU Ver.1)", {}};
 }
 
 } // namespace
@@ -167,23 +172,28 @@ void TestTransferWindows::reportSaves() {
         form.Save();
         QCOMPARE(f.dialogs.fileRequests.size(), asked + 1);
     }
-    ReportWindow noPrinter(report, f.texts, f.dialogs, {QString(), QString(), false, false, {}});
+    ReportWindow noPrinter(report, f.texts, f.dialogs,
+                           {QString(), QString(), false, false, {}, {}});
     QVERIFY(!noPrinter.PrintButton()->isEnabled());
 }
 
-// One document with the print title; kept beside the pictures when they are asked for.
+// Printed through the one preview, as every report is: the heading, the
+// lines in their columns, and pages enough for them; a PDF file named
+// without its suffix gets it. Kept beside the pictures when they are asked for.
 void TestTransferWindows::reportPrintsToPdf() {
     DataFixture f;
     ResultReport report(ReportKind::Comparison);
     report.lines =
         QStringList{"* Different Value Parameters", "        Inverter     VDK330Q  Title",
                     " F00:       65.5 ,      60.0  (Maxfreq)"};
+    for (int i = 0; i < 150; ++i)
+        report.lines.append(QStringLiteral(" F%1:         %2").arg(i).arg(i * 10));
     ReportWindow form(report, f.texts, f.dialogs, Context(f));
     QTemporaryDir temp;
     const QString pdf =
         QDir(Pictures().isEmpty() ? temp.path() : Pictures()).filePath("comparison-report.pdf");
     QFile::remove(pdf);
-    f.dialogs.files.enqueue(pdf);
+    f.dialogs.files.enqueue(pdf.chopped(4));
     // The heading says which inverter, which operation, and when.
     const QStringList heading = form.PrintHeading();
     QCOMPARE(heading.size(), 2);
@@ -191,11 +201,40 @@ void TestTransferWindows::reportPrintsToPdf() {
     QVERIFY2(heading[1].startsWith("AB-1K (CPU Ver.1)    Comparison Result    "),
              qPrintable(heading[1]));
     QVERIFY(heading[1].contains(QString::number(QDate::currentDate().year() % 100)));
+    // Each line on one page, in order.
+    const TextReport pages(heading, report.lines, PageSetup());
+    QVERIFY(pages.PageCount() > 1);
+    int next = 0;
+    for (int page = 0; page < pages.PageCount(); ++page) {
+        const auto [first, count] = pages.LinesOn(page);
+        QCOMPARE(first, next);
+        QVERIFY(count > 0);
+        next += count;
+    }
+    QCOMPARE(next, int(report.lines.size()));
+    int shown = 0;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<PrintPreviewWindow*>(QApplication::activeModalWidget());
+        QVERIFY(preview);
+        QTRY_VERIFY(preview->Preview()->pageCount() > 0);
+        shown = preview->Preview()->pageCount();
+        preview->PrintButton()->click();
+        preview->reject();
+    });
     form.Print();
+    QCOMPARE(shown, pages.PageCount());
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
-    QVERIFY(file.size() > 1000);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        return;
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains("Comparison Result") &&
+                 printed.contains("Different Value Parameters") && printed.contains("F149:"),
+             qPrintable(printed));
 }
 
 void TestTransferWindows::pictures() {
