@@ -106,9 +106,7 @@ void AppendTripData(InfoReport& report, const InfoSources& s, const InfoList& li
     for (const MonitorItem& item : s.monitor.items) {
         const MonitorChannel channel = MonitorChannel::For(s.table, item);
         const QString text = ReadText(s, channel, report, [&](const ChannelReply& reply, double v) {
-            if (item.IsBit())
-                return QString::fromLatin1(BitOf(reply.word, item.bit) ? "ON" : "OFF");
-            return DisplayText(v, channel.decimals, s.decimalComma);
+            return item.Format(reply.word, v, channel.decimals, s.decimalComma);
         });
         lines.append(item.name + QStringLiteral(" : ") + text);
     }

@@ -1,8 +1,19 @@
 #include "monitor/MonitorCatalogue.h"
 
+#include "monitor/MonitorChannel.h"
 #include "settings/IniFile.h"
 
 namespace vdk {
+
+QString MonitorItem::Format(quint32 word, double value, int decimals, bool decimalComma) const {
+    switch (kind) {
+    case Kind::Bit:
+        return QString::fromLatin1(BitOf(word, bit) ? "ON" : "OFF");
+    case Kind::Value:
+        break;
+    }
+    return DisplayText(value, decimals, decimalComma);
+}
 
 MonitorCatalogue MonitorCatalogue::Load(const IniFile& info, const QString& typeForm,
                                         const QString& langCode) {
@@ -20,12 +31,18 @@ MonitorCatalogue MonitorCatalogue::Load(const IniFile& info, const QString& type
         if (item.key.mid(4, 1) == QLatin1String("-")) {
             bool ok = false;
             const int bit = item.key.mid(5, 2).toInt(&ok);
+            item.kind = MonitorItem::Kind::Bit;
             item.bit = ok ? bit : 0;
         }
         item.name = info.ReadString(itemSection, item.key, QStringLiteral("99"));
         item.unit = unitKeys.value(k).mid(2);
         const QString alt = unitValues.value(k);
         item.altUnit = alt.isEmpty() ? QStringLiteral("(-)") : alt;
+        item.unitChange =
+            item.altUnit == QLatin1String("(-)")   ? MonitorItem::UnitChange::None
+            : item.altUnit == QLatin1String("(A)") ? MonitorItem::UnitChange::RatedCurrent
+            : item.altUnit == QLatin1String("(V)") ? MonitorItem::UnitChange::RatedVoltage
+                                                   : MonitorItem::UnitChange::Other;
         c.items.append(item);
     }
     c.alarmNames = info.ReadSectionValues(typeForm + QStringLiteral(" Alarm") + lang);

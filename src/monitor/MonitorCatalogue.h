@@ -11,13 +11,25 @@ class IniFile;
 // One monitorable item of the inverter type: a whole parameter value, or one
 // bit of it.
 struct MonitorItem {
-    QString key;     // as in the data file: "FD00", or "FD01-02" for bit 2
-    QString comNo;   // characters 1 to 4
+    // A value, or one bit of a word.
+    enum class Kind { Value, Bit };
+    // What "Unit Chg." shows it in: nothing else, a percentage of the rated
+    // current or voltage, or another unit it does not scale by.
+    enum class UnitChange { None, RatedCurrent, RatedVoltage, Other };
+
+    QString key;   // as in the data file: "FD00", or "FD01-02" for bit 2
+    QString comNo; // characters 1 to 4
+    Kind kind = Kind::Value;
     int bit = -1;    // characters 6 and 7 when character 5 is "-"
     QString name;    // the display name
     QString unit;    // the normal unit: the unit key without its first two characters
     QString altUnit; // the alternative unit, "(-)" for none
-    bool IsBit() const { return bit >= 0; }
+    UnitChange unitChange = UnitChange::None;
+
+    bool IsBit() const { return kind == Kind::Bit; }
+    // A value read for it as a read-out shows it: "ON" or "OFF" for a bit of
+    // `word`, else `value` in `decimals`.
+    QString Format(quint32 word, double value, int decimals, bool decimalComma) const;
 };
 
 // The items, units, alarm names and trip names the type's Info.ini offers, in

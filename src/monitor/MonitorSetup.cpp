@@ -188,9 +188,10 @@ MonitorRunConfig MonitorSetup::RunConfig(const MonitorCatalogue& catalogue, cons
         config.channels[i] = MonitorChannel::For(table, item);
         if (freeUnitFactor)
             config.displayFactor[i] = *freeUnitFactor;
-        else if (s.unitChange && item.altUnit == QLatin1String("(A)"))
+        else if (s.unitChange && item.unitChange == MonitorItem::UnitChange::RatedCurrent)
             config.displayFactor[i] = rated.current * 0.01;
-        else if (s.unitChange && item.altUnit == QLatin1String("(V)") && rated.voltage)
+        else if (s.unitChange && item.unitChange == MonitorItem::UnitChange::RatedVoltage &&
+                 rated.voltage)
             config.displayFactor[i] = *rated.voltage * 0.01;
     }
     if (alarmRead)

@@ -186,7 +186,10 @@ void TestInverterInfo::tripData() {
         MonitorItem i;
         i.key = QLatin1String(key);
         i.comNo = i.key.left(4);
-        i.bit = i.key.size() > 4 ? i.key.mid(5).toInt() : -1;
+        if (i.key.size() > 4) {
+            i.kind = MonitorItem::Kind::Bit;
+            i.bit = i.key.mid(5).toInt();
+        }
         i.name = QLatin1String(name);
         return i;
     };

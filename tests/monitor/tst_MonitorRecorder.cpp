@@ -63,10 +63,13 @@ void TestMonitorRecorder::catalogueOfTheType() {
     QCOMPARE(current.name, QStringLiteral("Output current"));
     QCOMPARE(current.unit, QStringLiteral("(%)"));
     QCOMPARE(current.altUnit, QStringLiteral("(A)"));
+    QCOMPARE(current.unitChange, MonitorItem::UnitChange::RatedCurrent);
     QVERIFY(!current.IsBit());
     const MonitorItem& tripped = c.items[*c.IndexOfKey("fd01-02")];
     QCOMPARE(tripped.comNo, QStringLiteral("FD01"));
     QCOMPARE(tripped.bit, 2);
+    QVERIFY(tripped.IsBit());
+    QCOMPARE(tripped.unitChange, MonitorItem::UnitChange::None);
     QCOMPARE(c.AlarmText(0x5), QStringLiteral("Overcurrent alarm,Overload alarm,"));
     QCOMPARE(c.AlarmText(0), QString());
     QVERIFY(c.TripText(1).startsWith("OC1"));

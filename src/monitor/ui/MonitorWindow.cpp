@@ -421,7 +421,7 @@ void MonitorWindow::ShowUnit(int slot) {
     if (s.item >= catalogue_.items.size())
         return;
     const MonitorItem& item = catalogue_.items[s.item];
-    const bool alternative = item.altUnit != QLatin1String("(-)");
+    const bool alternative = item.unitChange != MonitorItem::UnitChange::None;
     rows_[slot].unit->setEnabled(alternative && s.selected);
     rows_[slot].unitLabel->setText(alternative && s.unitChange ? item.altUnit : item.unit);
     rows_[slot].name->setToolTip(item.name);
