@@ -3,9 +3,11 @@
 #include "VirtualClock.h"
 #include "base/ProgramFlags.h"
 #include "comm/CommLink.h"
+#include "data/ParaDat.h"
 #include "sim/InverterSim.h"
 #include "sim/SimulatedPort.h"
 
+#include <QFile>
 #include <QStringList>
 
 // The simulated inverter on a virtual line with a link to it, FA01 its
