@@ -79,19 +79,7 @@ void MonitorReport::Paint(QPainter& p, int, int dotsPerInch) const {
     p.setPen(Qt::black);
     const double width = layout_.paintRect(QPageLayout::Point).width();
     const double h = rowHeight_;
-    if (setup_.typeForm)
-        p.drawText(QRectF(width * 0.0111, 0, width / 2, h), Qt::AlignLeft | Qt::AlignVCenter,
-                   content_.inverter);
-    QStringList when;
-    if (setup_.date)
-        when.append(QLocale::c().toString(content_.made.date(), QStringLiteral("yyyy/MM/dd")));
-    if (setup_.time)
-        when.append(QLocale::c().toString(content_.made.time(), QStringLiteral("HH:mm")));
-    p.drawText(QRectF(0, 0, width, h), Qt::AlignRight | Qt::AlignVCenter,
-               when.join(QLatin1Char(' ')));
-    if (setup_.comment)
-        p.drawText(QRectF(width * 0.0111, h, width, h), Qt::AlignLeft | Qt::AlignVCenter,
-                   setup_.commentText);
+    PaintPageHeading(p, setup_, content_.inverter, content_.made, width, h);
 
     const QRectF chart(0, 2 * h + 4, width, width * 0.55);
     PaintChart(p, chart);

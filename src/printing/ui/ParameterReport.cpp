@@ -105,22 +105,7 @@ void ParameterReport::Paint(QPainter& p, int page, int dotsPerInch) const {
     const double h = rowHeight_;
     p.setFont(font_);
     p.setPen(Qt::black);
-    const QRectF header(0, 0, width, h);
-    double x = width * 0.0111;
-    if (setup_.typeForm) {
-        p.drawText(header.adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   heading_.inverter);
-        x += QFontMetricsF(font_).horizontalAdvance(heading_.inverter) + 6;
-    }
-    if (setup_.comment)
-        p.drawText(QRectF(x, 0, width * 0.86 - x, h), Qt::AlignLeft | Qt::AlignVCenter,
-                   setup_.commentText);
-    QStringList when;
-    if (setup_.date)
-        when.append(QLocale::c().toString(heading_.made.date(), QStringLiteral("yyyy/MM/dd")));
-    if (setup_.time)
-        when.append(QLocale::c().toString(heading_.made.time(), QStringLiteral("HH:mm")));
-    p.drawText(header, Qt::AlignRight | Qt::AlignVCenter, when.join(QLatin1Char(' ')));
+    PaintPageHeading(p, setup_, heading_.inverter, heading_.made, width, h);
 
     PaintRow(p, heading_.columns, h, h + 3, true);
     const auto [first, count] = LinesOn(page);

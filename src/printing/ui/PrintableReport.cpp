@@ -4,7 +4,10 @@
 #include "settings/FileWriter.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
@@ -31,6 +34,25 @@ QFont PrintFont(const QString& family, const QString& size, bool japanese) {
     }
     font.setPixelSize(points.Valid() ? points.shown.toInt() : 8);
     return font;
+}
+
+void PaintPageHeading(QPainter& p, const PageSetup& setup, const QString& inverter,
+                      const QDateTime& made, double width, double h) {
+    const QRectF line(0, 0, width, h);
+    double x = width * 0.0111;
+    if (setup.typeForm) {
+        p.drawText(line.adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, inverter);
+        x += QFontMetricsF(p.font()).horizontalAdvance(inverter) + 6;
+    }
+    if (setup.comment)
+        p.drawText(QRectF(x, 0, width * 0.86 - x, h), Qt::AlignLeft | Qt::AlignVCenter,
+                   setup.commentText);
+    QStringList when;
+    if (setup.date)
+        when.append(QLocale::c().toString(made.date(), QStringLiteral("yyyy/MM/dd")));
+    if (setup.time)
+        when.append(QLocale::c().toString(made.time(), QStringLiteral("HH:mm")));
+    p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, when.join(QLatin1Char(' ')));
 }
 
 void PrintableReport::PrintTo(QPagedPaintDevice& device, int dotsPerInch) const {

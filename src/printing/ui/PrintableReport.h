@@ -4,10 +4,13 @@
 #include <QPageLayout>
 #include <QString>
 
+class QDateTime;
 class QPagedPaintDevice;
 class QPainter;
 
 namespace vdk {
+
+struct PageSetup;
 
 // The font of a report: the family the page setup names when it is
 // installed, else the default sans serif; Japanese text takes a Japanese
@@ -17,6 +20,13 @@ namespace vdk {
 QFont PrintFont(const QString& family, const QString& size, bool japanese);
 // Whether a text holds Japanese characters.
 bool JapaneseText(const QString& text);
+
+// The heading line of a report's page, painted with the painter's font in a
+// line `lineHeight` high and `width` wide (points): the inverter and the
+// comment after it at the left, the date and the time at the right, each as
+// the page setup asks.
+void PaintPageHeading(QPainter& painter, const PageSetup& setup, const QString& inverter,
+                      const QDateTime& made, double width, double lineHeight);
 
 // A report laid out once for its page and painted page by page onto any
 // paint device, so the preview, the printer and a PDF file show the same
