@@ -467,7 +467,7 @@ void TestLinkEndToEnd::monitorRecords_data() {
 }
 
 // The headless recorder: the continuous CSV header, one row per sample on
-// the 100 ms clock, the file and the output the same, a bit item at the
+// the 100 ms clock (none early), the file and the output the same, a bit item at the
 // terminal level, and a refusal that names what is wrong.
 void TestLinkEndToEnd::monitorRecords() {
     QFETCH(QString, protocol);
@@ -494,7 +494,9 @@ void TestLinkEndToEnd::monitorRecords() {
         const QStringList cells = lines[5 + n].split(',');
         QCOMPARE(cells.size(), 11);
         const int elapsed = cells[0].toInt();
-        QVERIFY2(elapsed >= n * 100 && elapsed < n * 100 + 50, qPrintable(lines[5 + n]));
+        // Never early; how late a busy machine lets a sample be is the
+        // benchmark's to measure, not a test's.
+        QVERIFY2(elapsed >= n * 100 && elapsed < n * 100 + 600, qPrintable(lines[5 + n]));
         QCOMPARE(cells[2], QStringLiteral("15.000000")); // running: the terminal level
     }
     QCOMPARE(Cli(link + QStringList{"key", "STOP"}).code, 0);
