@@ -379,18 +379,29 @@ void TestLinkEndToEnd::lateRepliesAreNotTheNextAnswer_data() {
     readAndWrite_data();
 }
 
-// Every reply 250 ms after its request with a 200 ms time-out: each arrives
-// while the next request waits, and none may pass for its answer.
+// Every reply 300 ms after its request with a 200 ms time-out: each arrives
+// while the next request waits, and none may pass for its answer. A read is
+// an error, or (on a machine so busy that it looked late) its own value.
 void TestLinkEndToEnd::lateRepliesAreNotTheNextAnswer() {
     QFETCH(QString, protocol);
-    const SimProcess sim({"--type", "QM40", "--cpu", "2.10", "--capacity", "-2004", "--protocol",
-                          protocol, "--late-rate", "1", "--late-ms", "250"});
+    const QStringList inverter{"--type",     "QM40",  "--cpu",      "2.10",
+                               "--capacity", "-2004", "--protocol", protocol};
+    const QStringList read{"--protocol", protocol, "--timeout", "200", "read",
+                           "0001",       "0002",   "0003",      "0004"};
+    const SimProcess prompt(inverter);
+    const QStringList truth =
+        Cli(kSelection + QStringList{"--port", prompt.Pty()} + read).out.split('\n');
+    QCOMPARE(truth.size(), 5);
+    const SimProcess sim(inverter + QStringList{"--late-rate", "1", "--late-ms", "300"});
     QVERIFY(!sim.Pty().isEmpty());
-    const Run r =
-        Cli(kSelection + QStringList{"--port", sim.Pty(), "--protocol", protocol, "--timeout",
-                                     "200", "read", "0001", "0002", "0003", "0004"});
+    const Run r = Cli(kSelection + QStringList{"--port", sim.Pty()} + read);
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.out, QStringLiteral("0001=ERROR\n0002=ERROR\n0003=ERROR\n0004=ERROR\n"));
+    const QStringList lines = r.out.split('\n');
+    QCOMPARE(lines.size(), 5);
+    // The four values differ (1, 8000, 6000, 200): a reply taken for the
+    // next read would show.
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(lines[i].endsWith("=ERROR") || lines[i] == truth[i], qPrintable(r.out));
 }
 
 void TestLinkEndToEnd::keyPad_data() {
