@@ -22,6 +22,7 @@
 #include "transfer/TransferSession.h"
 
 #include <QCommandLineParser>
+#include <functional>
 #include <optional>
 
 namespace vdk {
@@ -69,8 +70,6 @@ struct Session {
 // Whether two paths name one existing file: the same path once links are
 // resolved, or another name (a hard link) of it.
 bool SameFile(const QString& a, const QString& b);
-
-qint64 RawOf(const Session& s, int row, quint32 reply);
 
 class Cli {
 public:
@@ -122,13 +121,15 @@ private:
     int Transfer(const QCommandLineParser& parser, Session& s, TransferMode mode,
                  const QString& file);
     // An export's review and snapshot, as the options ask.
-    void GuardExport(const QCommandLineParser& parser, Session& s,
-                     TransferSession::Config& config, const QString& file, int keep);
+    void GuardExport(const QCommandLineParser& parser, Session& s, TransferSession::Config& config,
+                     const QString& file, int keep);
     int Snapshots(Session& s, bool all);
     // Prints a run's report; returns `exit`.
     int PrintReport(const ResultReport& report, int exit);
     int Diff(Session& s, const QStringList& files, bool defaults);
     int Read(Session& s, const QStringList& numbers);
+    // Prints COMNO=value for a reply, or COMNO=ERROR; true for a reply.
+    bool PrintReply(const Session& s, int row, const TransactResult& reply);
     int Write(Session& s, const QString& number, const QString& value, bool eeprom);
     int Detect(const QCommandLineParser& parser, Session& s);
     int Panel(const QCommandLineParser& parser, Session& s);
@@ -138,8 +139,10 @@ private:
     int MonitorTriggered(const QCommandLineParser& parser, Session& s, CtrlC& ctrlC,
                          MonitorSession& monitor, const QList<int>& items, int interval);
     // Reads and checks a monitor file of the selected type-form, with the
-    // type's items; on failure prints why.
-    std::optional<int> ReadMonitorFile(MonitorSession& monitor, const QString& file);
+    // type's items, and hands the session holding its record to `use`; on
+    // failure prints why.
+    int OnMonitorFile(Session& s, const QString& file,
+                      const std::function<int(const MonitorSession&)>& use);
     int MonToCsv(Session& s, const QString& file, const QString& output);
     int PrintMonitor(Session& s, const QString& file, const QString& output);
     int InfoReport(Session& s, bool trip);

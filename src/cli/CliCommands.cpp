@@ -96,10 +96,6 @@ bool SameFile(const QString& a, const QString& b) {
 #endif
 }
 
-qint64 RawOf(const Session& s, int row, quint32 reply) {
-    return s.link.RawOf(row, reply, s.values);
-}
-
 int Cli::Run(const QStringList& args) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

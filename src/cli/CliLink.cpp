@@ -22,16 +22,19 @@ int Cli::Read(Session& s, const QStringList& numbers) {
     }
     bool failed = false;
     for (int row : rows) {
-        const TransactResult reply = s.link.Transact(row, QString(), u"R");
-        out_ << s.table.At(row, ComNo) << '=';
-        if (reply.ok())
-            out_ << RawOf(s, row, reply.value);
-        else
-            out_ << "ERROR";
-        out_ << Qt::endl;
-        failed |= !reply.ok();
+        failed |= !PrintReply(s, row, s.link.Transact(row, QString(), u"R"));
     }
     return failed ? kExitFailed : kExitOk;
+}
+
+bool Cli::PrintReply(const Session& s, int row, const TransactResult& reply) {
+    out_ << s.table.At(row, ComNo) << '=';
+    if (reply.ok())
+        out_ << s.link.RawOf(row, reply.value, s.values);
+    else
+        out_ << "ERROR";
+    out_ << Qt::endl;
+    return reply.ok();
 }
 
 int Cli::Write(Session& s, const QString& number, const QString& value, bool eeprom) {
@@ -41,14 +44,9 @@ int Cli::Write(Session& s, const QString& number, const QString& value, bool eep
     if (!s.link.Fits(row, value))
         return Fail(QStringLiteral("'%1' is not a whole number that fits parameter %2")
                         .arg(value, s.table.At(row, ComNo)));
-    const TransactResult echo = s.link.Transact(row, value.trimmed(), eeprom ? u"W" : u"P");
-    out_ << s.table.At(row, ComNo) << '=';
-    if (echo.ok())
-        out_ << RawOf(s, row, echo.value);
-    else
-        out_ << "ERROR";
-    out_ << Qt::endl;
-    return echo.ok() ? kExitOk : kExitFailed;
+    return PrintReply(s, row, s.link.Transact(row, value.trimmed(), eeprom ? u"W" : u"P"))
+               ? kExitOk
+               : kExitFailed;
 }
 
 int Cli::Panel(const QCommandLineParser& parser, Session& s) {
@@ -125,14 +123,10 @@ int Cli::Frequency(const QCommandLineParser& parser, Session& s, const QString& 
                              ScaledText(s.table, command.row, command.limit, false).trimmed()));
     if (command.message != 0)
         return Fail(s.messenger.Text(command.message));
-    const TransactResult echo = s.link.Transact(command.row, command.raw, eeprom ? u"W" : u"P");
-    out_ << s.table.At(command.row, ComNo) << '=';
-    if (echo.ok())
-        out_ << RawOf(s, command.row, echo.value);
-    else
-        out_ << "ERROR";
-    out_ << Qt::endl;
-    return echo.ok() ? kExitOk : kExitFailed;
+    return PrintReply(s, command.row,
+                      s.link.Transact(command.row, command.raw, eeprom ? u"W" : u"P"))
+               ? kExitOk
+               : kExitFailed;
 }
 
 int Cli::Detect(const QCommandLineParser& parser, Session& s) {

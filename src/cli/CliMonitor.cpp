@@ -67,7 +67,7 @@ int Cli::Monitor(const QCommandLineParser& parser, Session& s) {
                             .arg(key, s.paths.Identity().TypeForm));
         items.append(int(*index));
         names.append(catalogue.items[*index].name);
-        config.channels.append(MonitorChannel::For(s.table, catalogue.items[*index]));
+        config.channels.append(monitor.ChannelOf(catalogue.items[*index]));
     }
     int interval = 0;
     if (!parser.isSet(QStringLiteral("interval")))
@@ -209,8 +209,12 @@ int Cli::MonitorTriggered(const QCommandLineParser& parser, Session& s, CtrlC& c
     return record.errors > 0 ? kExitFailed : kExitOk;
 }
 
-std::optional<int> Cli::ReadMonitorFile(MonitorSession& monitor, const QString& file) {
-    MonitorFileLoad load = monitor.Read(file);
+int Cli::OnMonitorFile(Session& s, const QString& file,
+                       const std::function<int(const MonitorSession&)>& use) {
+    FunctionPump pump({});
+    MonitorSession monitor(MonitorParts(s, pump));
+    monitor.Load();
+    const MonitorFileLoad load = monitor.Read(file);
     switch (load.readError) {
     case FileReadError::CannotOpen:
         return Fail(QStringLiteral("%1: %2").arg(file, load.reason));
@@ -229,21 +233,18 @@ std::optional<int> Cli::ReadMonitorFile(MonitorSession& monitor, const QString& 
         return Fail(QStringLiteral("%1 was recorded on %2; select it with --type %2")
                         .arg(file, load.mon->inverter.typeForm));
     monitor.Take(*load.mon);
-    return std::nullopt;
+    return use(monitor);
 }
 
 int Cli::MonToCsv(Session& s, const QString& file, const QString& output) {
     if (output.isEmpty())
         return Fail(QStringLiteral("mon2csv needs -o OUT.csv"));
-    FunctionPump pump({});
-    MonitorSession monitor(MonitorParts(s, pump));
-    monitor.Load();
-    if (const auto failed = ReadMonitorFile(monitor, file))
-        return *failed;
-    QString error;
-    if (!WriteFileAtomically(output, monitor.CsvTable(), &error))
-        return Fail(QStringLiteral("cannot write %1: %2").arg(output, error));
-    return kExitOk;
+    return OnMonitorFile(s, file, [&](const MonitorSession& monitor) {
+        QString error;
+        if (!WriteFileAtomically(output, monitor.CsvTable(), &error))
+            return Fail(QStringLiteral("cannot write %1: %2").arg(output, error));
+        return int(kExitOk);
+    });
 }
 
 // The monitor report of a file, with the whole record in view, in the colours
@@ -253,20 +254,16 @@ int Cli::PrintMonitor(Session& s, const QString& file, const QString& output) {
         return Fail(QStringLiteral("print-monitor needs -o OUT.pdf"));
     if (!env_.writeMonitorReport)
         return Fail(QStringLiteral("this program cannot print"));
-    FunctionPump pump({});
-    MonitorSession monitor(MonitorParts(s, pump));
-    monitor.Load();
-    if (const auto failed = ReadMonitorFile(monitor, file))
-        return *failed;
-    const int samples = monitor.Record().SampleCount();
-    const MonitorReportContent content =
-        monitor.Report({0, double(std::max(100, samples + 4))}, 100);
-    PageSetup page;
-    page.Load(s.settings);
-    QString error;
-    if (!env_.writeMonitorReport(content, page, output, &error))
-        return Fail(QStringLiteral("cannot write %1: %2").arg(output, error));
-    return kExitOk;
+    return OnMonitorFile(s, file, [&](const MonitorSession& monitor) {
+        const int samples = monitor.Record().SampleCount();
+        PageSetup page;
+        page.Load(s.settings);
+        QString error;
+        if (!env_.writeMonitorReport(monitor.Report({0, double(std::max(100, samples + 4))}, 100),
+                                     page, output, &error))
+            return Fail(QStringLiteral("cannot write %1: %2").arg(output, error));
+        return int(kExitOk);
+    });
 }
 
 int Cli::InfoReport(Session& s, bool trip) {

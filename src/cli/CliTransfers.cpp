@@ -152,8 +152,8 @@ int Cli::PrintReport(const ResultReport& report, int exit) {
     return exit;
 }
 
-void Cli::GuardExport(const QCommandLineParser& parser, Session& s,
-                      TransferSession::Config& config, const QString& file, int keep) {
+void Cli::GuardExport(const QCommandLineParser& parser, Session& s, TransferSession::Config& config,
+                      const QString& file, int keep) {
     config.setup.review = parser.isSet(QStringLiteral("review"));
     config.setup.snapshotKeep = keep;
     const bool dryRun = parser.isSet(QStringLiteral("dry-run"));

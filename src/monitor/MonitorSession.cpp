@@ -64,9 +64,8 @@ bool MonitorSession::MeasureLink(int times, int marginMs) {
         return false;
     }
     const int item = setup_.slots[1].item;
-    const MonitorChannel probe = item < catalogue_.items.size()
-                                     ? MonitorChannel::For(p_.table, catalogue_.items[item])
-                                     : MonitorChannel{};
+    const MonitorChannel probe =
+        item < catalogue_.items.size() ? ChannelOf(catalogue_.items[item]) : MonitorChannel{};
     avgCommTime_ = MeasureTransaction(p_.link, p_.clock, probe, times);
     setup_.minReadTime = MinReadTime(avgCommTime_, marginMs);
     return true;
