@@ -1,13 +1,137 @@
 #include "monitor/ChartGeometry.h"
 
+#include "monitor/MonitorRun.h"
+
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vdk {
 
 namespace {
 constexpr int kMarkerOffset = 7;
+
+// The part of segment a-b inside `r` (edges included), by Liang and Barsky;
+// an end inside stays exactly as given, so the parts of a line join up.
+std::optional<std::pair<ChartPoint, ChartPoint>> ClipSegment(ChartPoint a, ChartPoint b,
+                                                             const ChartRect& r) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x - r.left, r.Right() - a.x, a.y - r.top, r.Bottom() - a.y};
+    double t0 = 0;
+    double t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1)
+        return std::nullopt;
+    const auto at = [&](double t) { return ChartPoint{a.x + t * dx, a.y + t * dy}; };
+    return std::pair{t0 == 0 ? a : at(t0), t1 == 1 ? b : at(t1)};
+}
+
+std::vector<ChartTick> Ticks(double from, double to, double min, double max, int divisions,
+                             const QString& format) {
+    std::vector<ChartTick> ticks;
+    ticks.reserve(divisions + 1);
+    for (int i = 0; i <= divisions; ++i)
+        ticks.push_back({from + (to - from) * i / divisions,
+                         AxisLabel(format, min + (max - min) * i / divisions)});
+    return ticks;
+}
+
 } // namespace
+
+QString TimeLabelFormat() {
+    return QStringLiteral("^");
+}
+
+QString ValueLabelFormat(int fullScale) {
+    return fullScale % kValueDivisions == 0 ? QStringLiteral("%d")
+           : fullScale % 2 == 0             ? QStringLiteral("%.1f")
+                                            : QStringLiteral("%.2f");
+}
+
+QString AxisLabel(const QString& format, double value) {
+    static const QRegularExpression conversion(
+        QStringLiteral("%[-+#\\s\\d.'lhjztL]*([dicuoxfegXFEG])"));
+    const QRegularExpressionMatch m = conversion.match(format);
+    if (!m.hasMatch())
+        return {};
+    const QByteArray f = format.toLatin1();
+    const QChar kind = m.captured(1).at(0);
+    if (QStringLiteral("dic").contains(kind))
+        return QString::asprintf(f.constData(), qint64(value));
+    if (QStringLiteral("uoxX").contains(kind))
+        return QString::asprintf(f.constData(), quint64(value));
+    return QString::asprintf(f.constData(), value);
+}
+
+ChartLayout LayOutChart(const ChartAxes& axes, const ChartRect& plot, const ChartTraces& traces) {
+    ChartLayout layout{plot,
+                       Ticks(plot.left, plot.Right(), axes.time.min, axes.time.max, kTimeDivisions,
+                             TimeLabelFormat()),
+                       Ticks(plot.Bottom(), plot.top, 0, axes.fullScale, kValueDivisions,
+                             ValueLabelFormat(axes.fullScale)),
+                       {}};
+    const double span = axes.time.max - axes.time.min;
+    const double fullScale = std::max(1, axes.fullScale);
+    for (int slot = 0; slot < kMonitorSlots; ++slot) {
+        ChartPolyline placed;
+        placed.reserve(traces[slot].size());
+        for (const ChartPoint& p : traces[slot])
+            placed.push_back(
+                {span > 0 ? plot.left + (p.x - axes.time.min) / span * plot.width : plot.left,
+                 plot.Bottom() - p.y / fullScale * plot.height});
+        layout.traces[slot] = Clipped(placed, plot);
+    }
+    return layout;
+}
+
+ChartTraces TracesOf(const MonitorRecord& record) {
+    ChartTraces traces;
+    for (int slot = 0; slot < kMonitorSlots; ++slot) {
+        if (!record.active[slot])
+            continue;
+        const int n = std::min(record.SampleCount(), int(record.values[slot].size()));
+        traces[slot].reserve(n);
+        for (int x = 0; x < n; ++x)
+            traces[slot].push_back({double(x), record.Plotted(slot, x)});
+    }
+    return traces;
+}
+
+std::vector<ChartPolyline> Clipped(const ChartPolyline& line, const ChartRect& clip) {
+    std::vector<ChartPolyline> runs;
+    if (line.size() == 1) {
+        if (ClipSegment(line[0], line[0], clip))
+            runs.push_back(line);
+        return runs;
+    }
+    bool joined = false; // the last segment was kept up to its end
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const auto part = ClipSegment(line[i - 1], line[i], clip);
+        if (!part) {
+            joined = false;
+            continue;
+        }
+        if (!joined || !(part->first == line[i - 1]))
+            runs.push_back({part->first});
+        runs.back().push_back(part->second);
+        joined = part->second == line[i];
+    }
+    return runs;
+}
 
 AxisRange Scrolled(AxisRange view, double x, int preTrigger) {
     if (x <= view.max - preTrigger - 5)

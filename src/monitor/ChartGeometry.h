@@ -1,6 +1,14 @@
 #pragma once
 
+#include "monitor/ContinuousCsv.h"
+
+#include <QString>
+#include <array>
+#include <vector>
+
 namespace vdk {
+
+struct MonitorRecord;
 
 // The time axis of the monitor chart in samples: what is in view of the
 // record's extent.
@@ -33,5 +41,64 @@ int MarkerTop(int level, int fullScale, int plotTop, int plotHeight);
 int LevelAtMarker(int markerTop, int fullScale, int plotTop, int plotHeight);
 // A marker top kept where the marker still shows a level on the plot.
 int MarkerTopInside(int markerTop, int plotTop, int plotHeight);
+
+// What every output of the chart shares (the screen, its pictures and the
+// printed report): the divisions of both axes, the texts of their labels,
+// where data lands on a surface, and traces cut at the plot's edges. Surface
+// units are whatever the painter uses (pixels, points); y grows downwards.
+
+constexpr int kTimeDivisions = 20; // the view's width: five samples each at 100 in view
+constexpr int kValueDivisions = 4;
+
+struct ChartPoint {
+    double x = 0, y = 0;
+    bool operator==(const ChartPoint&) const = default;
+};
+
+struct ChartRect {
+    double left = 0, top = 0, width = 0, height = 0;
+    double Right() const { return left + width; }
+    double Bottom() const { return top + height; }
+};
+
+using ChartPolyline = std::vector<ChartPoint>;
+// Per slot, in samples (x) and plotted values (y); empty when not drawn.
+using ChartTraces = std::array<ChartPolyline, kMonitorSlots>;
+
+// What is in view: the time axis in samples, the value axis from 0.
+struct ChartAxes {
+    AxisRange time;
+    int fullScale = 100;
+};
+
+// A grid line's place along its axis, and its label.
+struct ChartTick {
+    double at = 0;
+    QString label;
+};
+
+struct ChartLayout {
+    ChartRect plot;
+    std::vector<ChartTick> timeTicks;                             // x, left to right
+    std::vector<ChartTick> valueTicks;                            // y, from the bottom up
+    std::array<std::vector<ChartPolyline>, kMonitorSlots> traces; // the pieces inside the plot
+};
+
+// The axes' printf-like label formats, which the screen's axes take too: the
+// time axis's has no conversion, so its ticks carry no text; the value
+// axis's has as many decimals as its divisions need, so no label states
+// another value than its grid line's.
+QString TimeLabelFormat();
+QString ValueLabelFormat(int fullScale);
+// A label as the screen's axis makes it from such a format: integer
+// conversions cut the value toward zero; without a conversion, no text.
+QString AxisLabel(const QString& format, double value);
+
+ChartLayout LayOutChart(const ChartAxes& axes, const ChartRect& plot, const ChartTraces& traces);
+// The record's active traces.
+ChartTraces TracesOf(const MonitorRecord& record);
+// The runs of `line` inside `clip` (edges included), each ending on an edge
+// where it leaves; a point inside stays exactly as given.
+std::vector<ChartPolyline> Clipped(const ChartPolyline& line, const ChartRect& clip);
 
 } // namespace vdk

@@ -82,56 +82,6 @@ Encoded Encode(const QString& text) {
     return {text.toLatin1(), kWmfAnsiCharset}; // toLatin1 gives "?" for what it cannot hold
 }
 
-// The part of segment a-b inside `r` (edges included), by Liang and Barsky;
-// an end inside stays exactly as given, so the parts of a line join up.
-std::optional<std::pair<WmfPoint, WmfPoint>> ClipSegment(WmfPoint a, WmfPoint b, const WmfRect& r) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double p[] = {-dx, dx, -dy, dy};
-    const double q[] = {double(a.x - r.left), double(r.right - a.x), double(a.y - r.top),
-                        double(r.bottom - a.y)};
-    double t0 = 0;
-    double t1 = 1;
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return std::nullopt;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    if (t0 > t1)
-        return std::nullopt;
-    const auto at = [&](double t) {
-        return WmfPoint{int(std::lround(a.x + t * dx)), int(std::lround(a.y + t * dy))};
-    };
-    return std::pair{t0 == 0 ? a : at(t0), t1 == 1 ? b : at(t1)};
-}
-
-// The runs of a polyline inside `clip`. Cut geometrically rather than by a
-// clipping region: readers size a picture by every point it holds.
-std::vector<std::vector<WmfPoint>> Clipped(const std::vector<WmfPoint>& points,
-                                           const WmfRect& clip) {
-    std::vector<std::vector<WmfPoint>> runs;
-    bool joined = false; // the last segment was kept up to its end
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const auto part = ClipSegment(points[i - 1], points[i], clip);
-        if (!part) {
-            joined = false;
-            continue;
-        }
-        if (!joined || part->first != points[i - 1])
-            runs.push_back({part->first});
-        runs.back().push_back(part->second);
-        joined = part->second == points[i];
-    }
-    return runs;
-}
-
 // The playing program puts each object it creates into the lowest free slot
 // of its table, and records name objects by slot, so the writer keeps the
 // same table.
@@ -276,12 +226,7 @@ private:
         if (p.points.size() < 2)
             return;
         UsePen(p.colour, p.width);
-        if (!p.clip) {
-            Polyline(p.points);
-            return;
-        }
-        for (const std::vector<WmfPoint>& run : Clipped(p.points, *p.clip))
-            Polyline(run);
+        Polyline(p.points);
     }
 
     void Polyline(const std::vector<WmfPoint>& points) {

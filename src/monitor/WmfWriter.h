@@ -38,12 +38,10 @@ struct WmfRectangle {
     std::optional<WmfColour> fill;
 };
 
-// Cut at the edges of `clip` when it is given.
 struct WmfPolyline {
     std::vector<WmfPoint> points;
     WmfColour colour;
     int width = 1;
-    std::optional<WmfRect> clip;
 };
 
 // `baseline` is the left end of the text's base line; `pixelSize` its em height.

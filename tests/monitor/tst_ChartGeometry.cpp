@@ -1,17 +1,33 @@
 // The monitor chart's arithmetic without the chart: scrolling while
-// sampling, zoom by entry and by click, panning inside the record, and the
-// trigger marker's place and level.
+// sampling, zoom by entry and by click, panning inside the record, the
+// trigger marker's place and level, and the layout every output draws from
+// (grid lines, labels, traces cut at the plot's edges).
 #include "monitor/ChartGeometry.h"
+#include "monitor/MonitorRun.h"
 
 #include <QTest>
 
 using namespace vdk;
 
 Q_DECLARE_METATYPE(AxisRange)
+Q_DECLARE_METATYPE(ChartPolyline)
+
+using Runs = std::vector<ChartPolyline>;
+Q_DECLARE_METATYPE(Runs)
 
 namespace QTest {
 template <> char* toString(const AxisRange& r) {
     return toString(QStringLiteral("%1..%2").arg(r.min).arg(r.max));
+}
+template <> char* toString(const Runs& runs) {
+    QStringList text;
+    for (const ChartPolyline& run : runs) {
+        QStringList points;
+        for (const ChartPoint& p : run)
+            points.append(QStringLiteral("(%1,%2)").arg(p.x).arg(p.y));
+        text.append(points.join(QLatin1Char(' ')));
+    }
+    return toString(text.join(QStringLiteral(" | ")));
 }
 } // namespace QTest
 
@@ -22,6 +38,11 @@ private Q_SLOTS:
     void views();
     void marker_data();
     void marker();
+    void valueLabels_data();
+    void valueLabels();
+    void layout();
+    void clipped_data();
+    void clipped();
 };
 
 // Plot 600 pixels wide centred at 300; every view of a record of 250.
@@ -72,6 +93,79 @@ void TestChartGeometry::marker() {
     QCOMPARE(MarkerTop(level, fullScale, 13, 226), top);
     QCOMPARE(LevelAtMarker(top, fullScale, 13, 226), back);
     QCOMPARE(MarkerTopInside(top, 13, 226), std::clamp(top, 6, 232));
+}
+
+void TestChartGeometry::valueLabels_data() {
+    QTest::addColumn<int>("fullScale");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("whole quarters") << 100 << QStringList{"0", "25", "50", "75", "100"};
+    QTest::newRow("halves") << 150 << QStringList{"0.0", "37.5", "75.0", "112.5", "150.0"};
+    QTest::newRow("quarters") << 101 << QStringList{"0.00", "25.25", "50.50", "75.75", "101.00"};
+}
+
+// No label states a value its grid line is not at.
+void TestChartGeometry::valueLabels() {
+    QFETCH(int, fullScale);
+    QFETCH(QStringList, labels);
+    const ChartLayout layout = LayOutChart({{0, 100}, fullScale}, {0, 0, 100, 100}, {});
+    QStringList found;
+    for (const ChartTick& tick : layout.valueTicks)
+        found.append(tick.label);
+    QCOMPARE(found, labels);
+}
+
+// A plot 200 wide from x 10 and 100 high from y 20 showing samples 50..150
+// at a full scale of 200: the grid spans the plot, and a trace lands where
+// its samples are and is cut at the edges.
+void TestChartGeometry::layout() {
+    MonitorRecord record;
+    record.active[0] = record.active[2] = true;
+    record.elapsedMs = {0, 100, 200};
+    record.setup.multiplier[0] = record.setup.multiplier[2] = 10; // x 1
+    record.setup.offset[2] = 20;
+    for (int slot : {0, 1, 2})
+        record.values[slot] = {100, 100, 100};
+    const ChartTraces traces = TracesOf(record);
+    QVERIFY(traces[1].empty()); // not active
+    QCOMPARE(traces[2][1], (ChartPoint{1, 120}));
+
+    ChartTraces shifted;
+    shifted[0] = {{0, 100}, {100, 100}, {200, 250}};
+    const ChartLayout layout = LayOutChart({{50, 150}, 200}, {10, 20, 200, 100}, shifted);
+    QCOMPARE(int(layout.timeTicks.size()), kTimeDivisions + 1);
+    QCOMPARE(layout.timeTicks.front().at, 10.0);
+    QCOMPARE(layout.timeTicks[1].at, 20.0);
+    QCOMPARE(layout.timeTicks.back().at, 210.0);
+    QVERIFY(layout.timeTicks[1].label.isEmpty());
+    QCOMPARE(layout.valueTicks.front().at, 120.0);
+    QCOMPARE(layout.valueTicks.back().at, 20.0);
+    const Runs expected{{{10, 70}, {110, 70}, {210, 32.5}}};
+    QCOMPARE(layout.traces[0], expected);
+    QVERIFY(layout.traces[1].empty());
+}
+
+// A square from 10 to 90 on both axes.
+void TestChartGeometry::clipped_data() {
+    QTest::addColumn<ChartPolyline>("line");
+    QTest::addColumn<Runs>("runs");
+    QTest::newRow("leaves and comes back: two runs ending on edges")
+        << ChartPolyline{{0, 50}, {50, 50}, {50, 100}, {60, 100}, {60, 50}, {100, 50}}
+        << Runs{{{10, 50}, {50, 50}, {50, 90}}, {{60, 90}, {60, 50}, {90, 50}}};
+    QTest::newRow("crosses without a point inside")
+        << ChartPolyline{{0, 0}, {100, 100}} << Runs{{{10, 10}, {90, 90}}};
+    QTest::newRow("along an edge is inside")
+        << ChartPolyline{{10, 0}, {10, 100}} << Runs{{{10, 10}, {10, 90}}};
+    QTest::newRow("all outside") << ChartPolyline{{0, 0}, {100, 0}, {100, 5}} << Runs{};
+    QTest::newRow("a single point inside") << ChartPolyline{{20, 20}} << Runs{{{20, 20}}};
+    QTest::newRow("a single point outside") << ChartPolyline{{5, 20}} << Runs{};
+    QTest::newRow("far beyond any integer")
+        << ChartPolyline{{50, 50}, {1e12, 50}} << Runs{{{50, 50}, {90, 50}}};
+}
+
+void TestChartGeometry::clipped() {
+    QFETCH(ChartPolyline, line);
+    QFETCH(Runs, runs);
+    QCOMPARE(Clipped(line, {10, 10, 80, 80}), runs);
 }
 
 QTEST_GUILESS_MAIN(TestChartGeometry)

@@ -50,9 +50,8 @@ WmfPicture SmallChart() {
     WmfPicture p{200, 100, {}};
     p.shapes.push_back(WmfRectangle{{0, 0, 200, 100}, std::nullopt, WmfColour{255, 255, 255}});
     p.shapes.push_back(WmfRectangle{{20, 10, 180, 80}, WmfColour{0, 0, 0}, std::nullopt});
-    p.shapes.push_back(WmfPolyline{{{20, 45}, {180, 45}}, {200, 200, 200}, 1, std::nullopt});
-    p.shapes.push_back(
-        WmfPolyline{{{0, 80}, {100, 10}, {250, 60}}, {255, 0, 0}, 2, WmfRect{20, 10, 180, 80}});
+    p.shapes.push_back(WmfPolyline{{{20, 45}, {180, 45}}, {200, 200, 200}, 1});
+    p.shapes.push_back(WmfPolyline{{{20, 80}, {100, 10}, {180, 60}}, {255, 0, 0}, 2});
     p.shapes.push_back(WmfText{{2, 95}, QStringLiteral("100"), {0, 0, 0}, 11, "DejaVu Sans"});
     p.shapes.push_back(WmfText{{185, 20}, QStringLiteral("Speed"), {0, 0, 0}, 11, "DejaVu Sans"});
     p.shapes.push_back(
@@ -76,7 +75,6 @@ private Q_SLOTS:
     void headersDescribeTheRecords();
     void recordsNameLiveObjects();
     void longPolylineIsSplit();
-    void polylineCutAtItsClip();
     void textEncoding_data();
     void textEncoding();
     void readerConvertsTheFile();
@@ -143,7 +141,7 @@ void TestWmfWriter::recordsNameLiveObjects() {
 
 void TestWmfWriter::longPolylineIsSplit() {
     WmfPicture p{1000, 100, {}};
-    WmfPolyline line{{}, {0, 128, 0}, 1, std::nullopt};
+    WmfPolyline line{{}, {0, 128, 0}, 1};
     const int n = 2 * kWmfMostPolylinePoints + 100;
     for (int i = 0; i < n; ++i)
         line.points.push_back({i % 1000, i % 97});
@@ -166,25 +164,6 @@ void TestWmfWriter::longPolylineIsSplit() {
         joined.insert(joined.end(), piece.begin(), piece.end());
     }
     QVERIFY(joined == line.points);
-}
-
-// A line that leaves the rectangle and comes back is drawn as two pieces,
-// each ending on an edge; nothing outside is kept.
-void TestWmfWriter::polylineCutAtItsClip() {
-    WmfPicture p{100, 100, {}};
-    p.shapes.push_back(WmfPolyline{{{0, 50}, {50, 50}, {50, 100}, {60, 100}, {60, 50}, {100, 50}},
-                                   {0, 0, 0},
-                                   1,
-                                   WmfRect{10, 10, 90, 90}});
-    const QList<Record> pieces = OfFunction(Records(WmfBytes(p)), 0x0325);
-    QList<QList<int>> found;
-    for (const Record& r : pieces) {
-        found.append(QList<int>());
-        for (int i = 1; i < r.params.size() / 2; ++i)
-            found.last().append(r.Param(i));
-    }
-    const QList<QList<int>> expected{{10, 50, 50, 50, 50, 90}, {60, 90, 60, 50, 90, 50}};
-    QCOMPARE(found, expected);
 }
 
 void TestWmfWriter::textEncoding_data() {

@@ -32,11 +32,12 @@ MonitorChart::MonitorChart(QWidget* parent) : QChartView(new QChart, parent) {
     c->setPlotAreaBackgroundVisible(true);
     xAxis_ = new QValueAxis;
     xAxis_->setRange(0, 100);
-    xAxis_->setTickCount(21); // a division every five samples
-    xAxis_->setLabelFormat(QStringLiteral("^"));
+    xAxis_->setTickCount(kTimeDivisions + 1);
+    xAxis_->setLabelFormat(TimeLabelFormat());
     yAxis_ = new QValueAxis;
     yAxis_->setRange(0, 100);
-    yAxis_->setLabelFormat(QStringLiteral("%d"));
+    yAxis_->setTickCount(kValueDivisions + 1);
+    yAxis_->setLabelFormat(ValueLabelFormat(100));
     for (QValueAxis* axis : {xAxis_, yAxis_})
         axis->setGridLineColor(QColor(0xC0, 0xC0, 0xC0));
     c->addAxis(xAxis_, Qt::AlignBottom);
@@ -101,6 +102,7 @@ void MonitorChart::SetView(AxisRange view) {
 
 void MonitorChart::SetFullScale(int fullScale) {
     yAxis_->setRange(0, fullScale);
+    yAxis_->setLabelFormat(ValueLabelFormat(fullScale));
     PlaceMarker();
 }
 
@@ -162,12 +164,13 @@ void MonitorChart::Finish() {
 }
 
 void MonitorChart::Show(const MonitorRecord& record) {
+    const ChartTraces traces = TracesOf(record);
     for (int i = 0; i < kMonitorSlots; ++i) {
         pending_[i].clear();
         QList<QPointF> points;
-        if (record.active[i])
-            for (int x = 0; x < record.SampleCount(); ++x)
-                points.append(QPointF(x, record.Plotted(i, x)));
+        points.reserve(qsizetype(traces[i].size()));
+        for (const ChartPoint& p : traces[i])
+            points.append(QPointF(p.x, p.y));
         series_[i]->replace(points);
         series_[i]->setVisible(record.active[i]);
     }
@@ -175,6 +178,44 @@ void MonitorChart::Show(const MonitorRecord& record) {
     extent_ = std::max(100, record.SampleCount() + 4);
     SetView({0, double(extent_)});
     SetZoom(100);
+}
+
+ChartPictureContent MonitorChart::Picture(const QStringList& names) const {
+    const QChart* c = chart();
+    ChartPictureContent picture;
+    picture.size = c->size().toSize();
+    if (c->isBackgroundVisible()) {
+        const QBrush brush = c->backgroundBrush();
+        const QGradient* gradient = brush.gradient(); // a theme's: its first stop
+        picture.background = gradient && !gradient->stops().isEmpty()
+                                 ? gradient->stops().first().second
+                                 : brush.color();
+    }
+    ChartLook& look = picture.look;
+    look.grid.setColor(xAxis_->gridLineColor());
+    look.frame = QPen(xAxis_->linePen().color(), 1);
+    look.labels = xAxis_->labelsBrush().color();
+    look.font = xAxis_->labelsFont();
+    picture.legendFont = c->legend()->font();
+    ChartTraces traces;
+    for (int i = 0; i < kMonitorSlots; ++i) {
+        look.traces[i] = series_[i]->pen().color();
+        if (names.value(i).isEmpty() || !series_[i]->isVisible())
+            continue;
+        picture.legend.append({names[i], look.traces[i]});
+        const QList<QPointF> points = series_[i]->points();
+        traces[i].reserve(points.size());
+        for (const QPointF& p : points)
+            traces[i].push_back({p.x(), p.y()});
+    }
+    const QRectF plot = c->plotArea();
+    picture.chart = LayOutChart({View(), int(yAxis_->max())},
+                                {plot.left(), plot.top(), plot.width(), plot.height()}, traces);
+    for (const QGraphicsSimpleTextItem* text :
+         {alarmText_, tripText_, errorText_, timeText_, waitingText_})
+        if (text->isVisible() && !text->text().isEmpty())
+            picture.texts.append({text->pos(), text->text(), text->font(), text->brush().color()});
+    return picture;
 }
 
 void MonitorChart::SetZoom(int zoom) {

@@ -2,6 +2,7 @@
 
 #include "monitor/ChartGeometry.h"
 #include "monitor/ContinuousCsv.h"
+#include "monitor/ui/ChartPicture.h"
 
 #include <QChartView>
 #include <QList>
@@ -31,6 +32,9 @@ public:
     QLineSeries* Trace(int slot) const { return series_[slot]; }
     AxisRange View() const;
     int Zoom() const { return zoom_; }
+    // The chart as shown, with the traces of the slots `names` names and a
+    // legend of them, for a picture.
+    ChartPictureContent Picture(const QStringList& names) const;
 
     void SetFullScale(int fullScale);
     void SetBackground(const QColor& colour);

@@ -1,11 +1,11 @@
 #include "monitor/ui/MonitorReport.h"
 
 #include "base/ui/SettingsColour.h"
+#include "monitor/ui/ChartPainter.h"
 #include "printing/ui/ParameterReport.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 
 namespace vdk {
@@ -31,45 +31,23 @@ MonitorReport::MonitorReport(MonitorReportContent content, PageSetup setup)
     rowHeight_ = height.Valid() ? height.shown.toInt() : 15;
 }
 
-// The chart as it was in view: the grid, the value axis to the full scale,
-// and each trace of the record, cut at the plot's edges.
+// The chart as it was in view, on white with fine lines.
 void MonitorReport::PaintChart(QPainter& p, const QRectF& area) const {
-    const MonitorRecord& r = content_.record;
-    const double fullScale = std::max(1, r.setup.fullScale);
     const QRectF plot = area.adjusted(28, 4, -4, -14);
-    p.fillRect(plot, Qt::white);
-    p.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 0.4));
-    for (int i = 0; i <= 20; ++i) {
-        const double x = plot.left() + plot.width() * i / 20;
-        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-    }
-    for (int i = 0; i <= 4; ++i) {
-        const double y = plot.bottom() - plot.height() * i / 4;
-        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        p.setPen(Qt::black);
-        p.drawText(QRectF(area.left(), y - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(int(fullScale * i / 4)));
-        p.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 0.4));
-    }
-    p.setPen(QPen(Qt::black, 0.6));
-    p.drawRect(plot);
-    const AxisRange view = content_.view;
-    const double span = std::max(1.0, view.max - view.min);
-    p.save();
-    p.setClipRect(plot);
-    for (int slot = 0; slot < kMonitorSlots; ++slot) {
-        if (!r.active[slot] || r.values[slot].isEmpty())
-            continue;
-        QPainterPath trace;
-        for (int x = 0; x < r.values[slot].size(); ++x) {
-            const QPointF at(plot.left() + (x - view.min) / span * plot.width(),
-                             plot.bottom() - r.Plotted(slot, x) / fullScale * plot.height());
-            x == 0 ? trace.moveTo(at) : trace.lineTo(at);
-        }
-        p.setPen(QPen(ColourOf(content_.colours[slot]), 0.8));
-        p.drawPath(trace);
-    }
-    p.restore();
+    const ChartLayout layout = LayOutChart({content_.view, content_.record.setup.fullScale},
+                                           {plot.left(), plot.top(), plot.width(), plot.height()},
+                                           TracesOf(content_.record));
+    ChartLook look;
+    look.grid.setWidthF(0.4);
+    look.frame.setWidthF(0.6);
+    look.font = font_;
+    look.tickLength = 2;
+    look.labelGap = 3;
+    look.traceWidth = 0.8;
+    for (int slot = 0; slot < kMonitorSlots; ++slot)
+        look.traces[slot] = ColourOf(content_.colours[slot]);
+    PainterSurface surface(p);
+    vdk::PaintChart(surface, layout, look);
 }
 
 void MonitorReport::Paint(QPainter& p, int, int dotsPerInch) const {

@@ -617,19 +617,11 @@ void MonitorWindow::SaveAs() {
     p_.monDir = QFileInfo(path).absolutePath();
     monName_ = QFileInfo(path).fileName();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QStringList names = session_.ItemNames();
     const std::optional<QByteArray> data = session_.FileBytes(path);
     QString error;
-    bool written = false;
-    if (data) {
-        written = WriteFileAtomically(path, *data, &error);
-    } else {
-        QList<LegendEntry> legend;
-        for (int slot = 0; slot < kMonitorSlots; ++slot)
-            if (!names[slot].isEmpty())
-                legend.append({chart_->Trace(slot), names[slot]});
-        written = SaveChartPicture(*chart_->chart(), legend, path, &error);
-    }
+    const bool written =
+        data ? WriteFileAtomically(path, *data, &error)
+             : SaveChartPicture(chart_->Picture(session_.ItemNames()), path, &error);
     QApplication::restoreOverrideCursor();
     if (!written) {
         p_.messenger.ShowText(kMsgDataError, path + QLatin1Char('\n') + error, MsgIcon::Stop);

@@ -1,21 +1,16 @@
-// Pictures of a chart built like the monitor's: each format read back, the
-// legend's traces only, the shown chart left alone, and failed saves that
-// leave no file or the old one.
+// Pictures of the monitor's chart: each format read back, the legend's
+// traces only, and failed saves that leave no file or the old one.
 #include "FullDisk.h"
-#include "monitor/ui/ChartPicture.h"
+#include "monitor/MonitorRun.h"
+#include "monitor/ui/MonitorChart.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QFile>
-#include <QGraphicsSimpleTextItem>
 #include <QImage>
-#include <QLineSeries>
 #include <QStringEncoder>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QValueAxis>
 
 using namespace vdk;
 
@@ -27,43 +22,33 @@ const QColor kGreen(0, 160, 0); // the trace left out of the legend
 const QString kFrequency = QStringLiteral("Output Freq.");
 const QString kCurrent = QStringLiteral("\u51FA\u529B\u96FB\u6D41"); // output current
 
-// Three flat traces at 50, 25 and 75 % on the monitor's axes, with a text
-// over the chart; the green one is not in the legend.
+// The monitor's chart showing three flat traces at 50, 25 and 75 %, with
+// an error count over it; the green one is not named, so not in the legend.
 struct Chart {
     Chart() {
-        chart->legend()->hide();
-        chart->setMargins(QMargins(4, 4, 4, 4));
-        auto* x = new QValueAxis;
-        x->setRange(0, 100);
-        x->setTickCount(21);
-        x->setLabelFormat(QStringLiteral("^"));
-        auto* y = new QValueAxis;
-        y->setRange(0, 100);
-        y->setLabelFormat(QStringLiteral("%d"));
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
+        MonitorRecord record;
         const std::pair<QColor, double> traces[] = {{kRed, 50}, {kBlue, 25}, {kGreen, 75}};
-        for (const auto& [colour, level] : traces) {
-            auto* s = new QLineSeries;
-            for (int i = 0; i <= 100; ++i)
-                s->append(i, level);
-            s->setPen(QPen(colour, 1));
-            chart->addSeries(s);
-            s->attachAxis(x);
-            s->attachAxis(y);
-            series.append(s);
+        for (int i = 0; i <= 100; ++i)
+            record.elapsedMs.append(i * 100);
+        for (int slot = 0; slot < 3; ++slot) {
+            const auto& [colour, level] = traces[slot];
+            record.active[slot] = true;
+            record.setup.multiplier[slot] = 10; // x 1
+            record.values[slot] = QList<double>(record.SampleCount(), level);
+            view.SetTraceColour(slot, colour);
         }
-        auto* text = new QGraphicsSimpleTextItem(QStringLiteral("Err.:3"), chart);
-        text->setPos(60, 20);
+        view.Show(record);
+        view.SetErrorCount(3);
         view.resize(480, 300);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
     }
-    QList<LegendEntry> Legend() const { return {{series[0], kFrequency}, {series[1], kCurrent}}; }
+    ChartPictureContent Picture() const {
+        return view.Picture({kFrequency, kCurrent, QString(), QString(), QString(), QString(),
+                             QString(), QString(), QString(), QString()});
+    }
 
-    QChart* chart = new QChart;
-    QChartView view{chart};
-    QList<QLineSeries*> series;
+    MonitorChart view;
 };
 
 // Of the same hue and clearly coloured: JPEG spreads a thin line's colour.
@@ -132,13 +117,12 @@ void TestChartPicture::savesEachFormat_data() {
 void TestChartPicture::savesEachFormat() {
     QFETCH(QString, name);
     Chart c;
-    const QSizeF size = c.chart->size();
-    const QRectF plot = c.chart->plotArea();
-    const int items = c.view.scene()->items().size();
+    const QSizeF size = c.view.chart()->size();
+    const QRectF plot = c.view.chart()->plotArea();
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     QString error;
-    QVERIFY2(SaveChartPicture(*c.chart, c.Legend(), path, &error), qPrintable(error));
+    QVERIFY2(SaveChartPicture(c.Picture(), path, &error), qPrintable(error));
 
     const QByteArray bytes = ReadAll(path);
     const int width = int(size.width());
@@ -173,16 +157,6 @@ void TestChartPicture::savesEachFormat() {
         if (name.endsWith(QLatin1String(".jpg")))
             QVERIFY(bytes.contains(QByteArray("\xFF\xC0", 2))); // a baseline frame
     }
-
-    // The shown chart is as it was.
-    QVERIFY(!c.chart->legend()->isVisible());
-    QCOMPARE(c.chart->size(), size);
-    QCOMPARE(c.chart->plotArea(), plot);
-    QCOMPARE(c.view.scene()->items().size(), items);
-    for (QLineSeries* s : c.series) {
-        QVERIFY(s->name().isEmpty());
-        QVERIFY(s->isVisible());
-    }
 }
 
 void TestChartPicture::failedSave_data() {
@@ -212,7 +186,7 @@ void TestChartPicture::failedSave() {
         std::optional<FullDisk> disk;
         if (fullDisk)
             disk.emplace(100);
-        QVERIFY(!SaveChartPicture(*c.chart, c.Legend(), path, &error));
+        QVERIFY(!SaveChartPicture(c.Picture(), path, &error));
     }
     QVERIFY(!error.isEmpty());
     if (fullDisk) {

@@ -1,0 +1,63 @@
+#include "monitor/ui/ChartPainter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPolygonF>
+
+namespace vdk {
+
+void PainterSurface::Rectangle(const QRectF& rect, const QPen& line, std::optional<QColor> fill) {
+    if (fill)
+        painter_.fillRect(rect, *fill);
+    if (line.style() == Qt::NoPen)
+        return;
+    painter_.setPen(line);
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(rect);
+}
+
+void PainterSurface::Polyline(const ChartPolyline& points, const QPen& pen) {
+    QPolygonF polygon;
+    polygon.reserve(qsizetype(points.size()));
+    for (const ChartPoint& p : points)
+        polygon.append(QPointF(p.x, p.y));
+    painter_.setPen(pen);
+    painter_.drawPolyline(polygon);
+}
+
+void PainterSurface::Text(QPointF baseline, const QString& text, const QFont& font,
+                          const QColor& colour) {
+    painter_.setFont(font);
+    painter_.setPen(colour);
+    painter_.drawText(baseline, text);
+}
+
+void PaintChart(ChartSurface& surface, const ChartLayout& layout, const ChartLook& look) {
+    const ChartRect& plot = layout.plot;
+    const QRectF area(plot.left, plot.top, plot.width, plot.height);
+    surface.Rectangle(area, Qt::NoPen, look.plot);
+    for (const ChartTick& tick : layout.timeTicks)
+        surface.Polyline({{tick.at, plot.top}, {tick.at, plot.Bottom() + look.tickLength}},
+                         look.grid);
+    for (const ChartTick& tick : layout.valueTicks)
+        surface.Polyline({{plot.left - look.tickLength, tick.at}, {plot.Right(), tick.at}},
+                         look.grid);
+    surface.Rectangle(area, look.frame, std::nullopt);
+
+    const QFontMetricsF fm(look.font);
+    for (const ChartTick& tick : layout.timeTicks)
+        if (!tick.label.isEmpty())
+            surface.Text({tick.at - fm.horizontalAdvance(tick.label) / 2,
+                          plot.Bottom() + look.labelGap + fm.ascent()},
+                         tick.label, look.font, look.labels);
+    for (const ChartTick& tick : layout.valueTicks)
+        surface.Text({plot.left - look.labelGap - fm.horizontalAdvance(tick.label),
+                      tick.at + (fm.ascent() - fm.descent()) / 2},
+                     tick.label, look.font, look.labels);
+
+    for (int slot = 0; slot < kMonitorSlots; ++slot)
+        for (const ChartPolyline& run : layout.traces[slot])
+            surface.Polyline(run, QPen(look.traces[slot], look.traceWidth));
+}
+
+} // namespace vdk
