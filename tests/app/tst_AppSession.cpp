@@ -4,6 +4,7 @@
 #include "../sim/SimTables.h"
 #include "DataFixture.h"
 #include "FullDisk.h"
+#include "ShippedStart.h"
 #include "VirtualClock.h"
 #include "app/AppSession.h"
 #include "app/RecentFiles.h"
@@ -426,13 +427,11 @@ void TestAppSession::rememberedFolders() {
 }
 
 void TestAppSession::selectionUsesTheRememberedInverter() {
-    TempTree t;
-    t.CopyTree(QStringLiteral(VDK_SHARE_DIR "/dat"), "dat");
-    AppPaths paths(t.Path(), t.Path("VDK330Q.ini"));
-    IniFile settings(paths.SettingsFile);
-    t.Write("VDK330Q.ini",
-            "[Language]\r\nJapanese=0\r\nEnglish=0\r\n[Default]\r\nLangNo=1\r\nInvType=0\r\n"
-            "InvForm=5\r\nInvCpu=1\r\n[Options]\r\nCheckLang=1\r\nCheckInv=1\r\n");
+    ShippedStart start(
+        "[Language]\r\nJapanese=0\r\nEnglish=0\r\n[Default]\r\nLangNo=1\r\nInvType=0\r\n"
+        "InvForm=5\r\nInvCpu=1\r\n[Options]\r\nCheckLang=1\r\nCheckInv=1\r\n");
+    AppPaths& paths = start.paths;
+    IniFile& settings = start.settings;
     StartupSelection selection(paths, settings);
     ScriptedDialogs dialogs;
     selection.Open(false, nullptr, {}, dialogs, "Confirmation", "none");
@@ -450,11 +449,9 @@ void TestAppSession::selectionUsesTheRememberedInverter() {
 }
 
 void TestAppSession::selectionDetectsAndIdentifies() {
-    TempTree t;
-    t.CopyTree(QStringLiteral(VDK_SHARE_DIR "/dat"), "dat");
-    AppPaths paths(t.Path(), t.Path("VDK330Q.ini"));
-    IniFile settings(paths.SettingsFile);
-    t.Write("VDK330Q.ini", "[Language]\r\nJapanese=0\r\nEnglish=0\r\n");
+    ShippedStart start("[Language]\r\nJapanese=0\r\nEnglish=0\r\n");
+    AppPaths& paths = start.paths;
+    IniFile& settings = start.settings;
     const ParaDat table = ShippedTable("QS20", "1.20", "-S2004");
     SimOptions o;
     o.baudIndex = 4;
@@ -483,14 +480,12 @@ void TestAppSession::selectionDetectsAndIdentifies() {
 // A second demonstration start: the inverter and a line (the first run's
 // simulator, gone now) are remembered, yet the new simulator is the line.
 void TestAppSession::demonstrationLineOutranksTheRememberedOne() {
-    TempTree t;
-    t.CopyTree(QStringLiteral(VDK_SHARE_DIR "/dat"), "dat");
-    AppPaths paths(t.Path(), t.Path("VDK330Q.ini"));
-    IniFile settings(paths.SettingsFile);
-    t.Write("VDK330Q.ini",
-            "[Language]\r\nJapanese=0\r\nEnglish=0\r\n[Default]\r\nLangNo=1\r\nInvType=0\r\n"
-            "InvForm=5\r\nInvCpu=1\r\n[Options]\r\nCheckLang=1\r\nCheckInv=1\r\n"
-            "[Comms]\r\nCommportName=absent-pts-4\r\nBaudrate=3\r\nParity=1\r\nPrtocol=0\r\n");
+    ShippedStart start(
+        "[Language]\r\nJapanese=0\r\nEnglish=0\r\n[Default]\r\nLangNo=1\r\nInvType=0\r\n"
+        "InvForm=5\r\nInvCpu=1\r\n[Options]\r\nCheckLang=1\r\nCheckInv=1\r\n"
+        "[Comms]\r\nCommportName=absent-pts-4\r\nBaudrate=3\r\nParity=1\r\nPrtocol=0\r\n");
+    AppPaths& paths = start.paths;
+    IniFile& settings = start.settings;
     const ParaDat table = ShippedTable("QS20", "1.20", "-S2004");
     InverterSim sim(table, SimOptions{});
     VirtualClock clock;
@@ -507,10 +502,9 @@ void TestAppSession::demonstrationLineOutranksTheRememberedOne() {
 }
 
 void TestAppSession::selectionWithoutUsablePort() {
-    TempTree t;
-    t.CopyTree(QStringLiteral(VDK_SHARE_DIR "/dat"), "dat");
-    AppPaths paths(t.Path(), t.Path("VDK330Q.ini"));
-    IniFile settings(paths.SettingsFile);
+    ShippedStart start;
+    AppPaths& paths = start.paths;
+    IniFile& settings = start.settings;
     const ParaDat table = ShippedTable("QM40", "2.10", "-2004");
     InverterSim sim(table, SimOptions{});
     VirtualClock clock;

@@ -2,6 +2,7 @@
 // commands through the dialogs, the title, closing rules).
 #include "DataFixture.h"
 #include "ScriptedPort.h"
+#include "ShippedStart.h"
 #include "SimLine.h"
 #include "app/AppSession.h"
 #include "app/StartupSelection.h"
@@ -338,12 +339,8 @@ void TestMainWindow::maintenanceLoginShowsTheMaintenanceRows() {
 }
 
 void TestMainWindow::startupWindowFollowsTheLists() {
-    TempTree t;
-    t.CopyTree(QStringLiteral(VDK_SHARE_DIR "/dat"), "dat");
-    AppPaths paths(t.Path(), t.Path("VDK330Q.ini"));
-    IniFile settings(paths.SettingsFile);
-    t.Write("VDK330Q.ini", "[Language]\r\nJapanese=0\r\nEnglish=0\r\n");
-    StartupSelection selection(paths, settings);
+    ShippedStart t("[Language]\r\nJapanese=0\r\nEnglish=0\r\n");
+    StartupSelection selection(t.paths, t.settings);
     ScriptedDialogs dialogs;
     selection.Open(true, nullptr, {}, dialogs, "Confirmation", "none");
     StartupDialog window(selection, true);
@@ -359,18 +356,14 @@ void TestMainWindow::startupWindowFollowsTheLists() {
     QTest::keyClick(&window, Qt::Key_Escape); // not an OK
     QVERIFY(window.isVisible());
     QVERIFY(selection.Commit());
-    QCOMPARE(paths.Identity().Capacity, QStringLiteral("-4040"));
+    QCOMPARE(t.paths.Identity().Capacity, QStringLiteral("-4040"));
 }
 
 // Detection runs while the window is on the screen: it names each line as it
 // is probed, and Skip ends the detection with the lists left to the user.
 void TestMainWindow::startupWindowShowsTheProbesAndSkips() {
-    TempTree t;
-    t.CopyTree(QStringLiteral(VDK_SHARE_DIR "/dat"), "dat");
-    AppPaths paths(t.Path(), t.Path("VDK330Q.ini"));
-    IniFile settings(paths.SettingsFile);
-    t.Write("VDK330Q.ini", "[Language]\r\nJapanese=0\r\nEnglish=0\r\n");
-    StartupSelection selection(paths, settings);
+    ShippedStart t("[Language]\r\nJapanese=0\r\nEnglish=0\r\n");
+    StartupSelection selection(t.paths, t.settings);
     QVERIFY(selection.Prepare(false));
     StartupDialog window(selection, false);
     window.show();
