@@ -13,6 +13,7 @@
 #include "settings/Messenger.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace vdk {
@@ -291,6 +292,10 @@ void CommLink::IndicatorChanged() {
 
 bool CommLink::WriteRam(QStringView comNo, int value) {
     return Transact(table_ ? table_->FindRow(comNo) : -1, QString::number(value), u"P").ok();
+}
+
+int KeyWord(double cycleMs, int code) {
+    return int(std::clamp(std::trunc(cycleMs / 4), 0.0, 255.0)) * 256 + code;
 }
 
 bool CommLink::SendKeyWord(int word) {

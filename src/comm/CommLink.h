@@ -99,6 +99,12 @@ struct TransactResult {
 inline const QString kMaintenanceAccess = QStringLiteral("FB91");
 inline const QString kMaintenanceCode = QStringLiteral("463");
 
+// The word FA11 takes for a key: its code in the low byte, and in the high
+// byte the cycle it goes out on in 4 ms units, at most 255, so that any
+// cycle from 1.02 s up still fits the 16-bit word (a longer one would be
+// refused by the inverter and the key never reach the drive).
+int KeyWord(double cycleMs, int code);
+
 // The link to the inverter: owns the settings of the one port, runs every
 // exchange, the communication check and the inverter type check.
 class CommLink {
@@ -129,7 +135,8 @@ public:
     // A write of `value` to RAM ("P") of the parameter `comNo`; false when it
     // failed or the table does not define the number.
     bool WriteRam(QStringView comNo, int value);
-    // A key word as the inverter takes one: FA10 1, the word in FA11, FA10 0.
+    // A key word (`KeyWord`) as the inverter takes one: FA10 1, the word in
+    // FA11, FA10 0.
     // False when any of the three writes failed.
     bool SendKeyWord(int word);
     // Whether the last exchange failed: the communication error flag that

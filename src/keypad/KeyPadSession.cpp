@@ -133,8 +133,7 @@ void KeyPadSession::BeginCycles() {
 
 void KeyPadSession::Cycle() {
     const qint64 now = clock_.Milliseconds();
-    // The previous cycle's length in 4 ms units, at most what its byte holds.
-    const int base = int(std::clamp<qint64>((now - cycleStart_) / 4, 0, 255)) * 256 + 1;
+    const int base = KeyWord(double(now - cycleStart_), 1); // the previous cycle's length
     cycleStart_ = now;
     block_ = link_.ReadPanel();
     ShowPanel();

@@ -137,7 +137,7 @@ void MonitorRun::DriveKeys(const MonitorRunConfig& config, bool continuous) {
 
 bool MonitorRun::DriveKey(CommLink& link, bool run, int avgCommTimeMs) {
     link.WriteRam(u"FA11", 0);
-    return link.SendKeyWord(avgCommTimeMs / 4 * 256 + (run ? 1 : 2));
+    return link.SendKeyWord(KeyWord(avgCommTimeMs, run ? 1 : 2));
 }
 
 MonitorRecord MonitorRun::Started(const MonitorRunConfig& config, MonitorRecord::Kind kind) {

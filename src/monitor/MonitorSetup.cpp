@@ -1,5 +1,6 @@
 #include "monitor/MonitorSetup.h"
 
+#include "comm/CommLink.h"
 #include "data/ParaDat.h"
 #include "monitor/MonitorCatalogue.h"
 #include "options/EnvironmentOptions.h"
@@ -219,7 +220,7 @@ int MinReadTime(int avgCommTime, int marginMs) {
 }
 
 int RunWord(double sampleIntervalMs) {
-    return int(std::trunc(sampleIntervalMs * 0.25)) << 8;
+    return KeyWord(sampleIntervalMs, 0);
 }
 
 ContinuousPlan PlanContinuous(int recordMinutes, int sampleSeconds, int pointsPerChannel) {

@@ -31,6 +31,7 @@ public:
     double Command() const { return command_; }
     double Output() const { return output_; }
     bool Accelerating() const { return accelerating_; }
+    bool RunCommand() const { return runCommand_; }
     // Told to run, or still turning down after a stop.
     bool Running() const { return runCommand_ || output_ > 0; }
     bool Tripped() const { return trip_ != 0; }

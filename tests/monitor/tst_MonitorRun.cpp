@@ -79,6 +79,7 @@ private Q_SLOTS:
     void alarmAndTripBesideThreeChannels();
     void failedReads();
     void stopDuringTheWaitOfSampleN();
+    void driveKeysGoOutAfterTheSample_data();
     void driveKeysGoOutAfterTheSample();
     void continuousRunWritesEveryRow();
     void continuousRunMarksFailedReads();
@@ -180,28 +181,58 @@ void TestMonitorRun::stopDuringTheWaitOfSampleN() {
     QCOMPARE(r.values[0].size(), 37);
 }
 
-// 0.5 s/div: a sample every 100 ms and a run word of 6400, so "Inverter
-// Run" writes 6401 after the sample; a request made between runs never acts.
+void TestMonitorRun::driveKeysGoOutAfterTheSample_data() {
+    QTest::addColumn<double>("timeBase"); // s/div; 0: a continuous run every `sample` s
+    QTest::addColumn<int>("sample");
+    QTest::addColumn<bool>("run");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("0.5 s/div: run on a base of 25 x 256") << 0.5 << 0 << true << "6401";
+    QTest::newRow("5.0 s/div: stop") << 5.0 << 0 << false << "64002";
+    QTest::newRow("5.2 s/div: the cycle byte at its most") << 5.2 << 0 << false << "65282";
+    QTest::newRow("30 s/div: run") << 30.0 << 0 << true << "65281";
+    QTest::newRow("continuous every second: stop") << 0.0 << 1 << false << "64002";
+    QTest::newRow("continuous every 10 s: stop") << 0.0 << 10 << false << "65282";
+}
+
+// A key requested during a run goes out after the sample on the run's base,
+// which fits the 16-bit word at every time base, so the drive obeys; FA11 0
+// goes at once; a request made between runs never acts.
 void TestMonitorRun::driveKeysGoOutAfterTheSample() {
+    QFETCH(double, timeBase);
+    QFETCH(int, sample);
+    QFETCH(bool, run);
+    QFETCH(QString, word);
     Bench b;
     b.Use(0, "FD00");
     b.config.pointsPerChannel = 5;
-    b.config.sampleIntervalMs = 0.5 * 200;
+    b.config.sampleIntervalMs = SampleIntervalMs(timeBase);
+    b.config.recordMinutes = 1;
+    b.config.sampleSeconds = sample;
+    b.config.decimation = 1;
     b.config.driveKeys = true;
-    b.run->RequestDriveKey(false); // not running: nothing
+    if (!run) {
+        QVERIFY(b.link->SendKeyWord(KeyWord(0, 1)));
+        b.recorder->frames.clear();
+    }
+    b.run->RequestDriveKey(run); // not running: nothing
     QVERIFY(b.recorder->frames.isEmpty());
     b.onPump = [&](int turn) {
         if (turn == 2)
-            b.run->RequestDriveKey(true);
+            b.run->RequestDriveKey(run);
+        if (sample && b.recorder->frames.contains("P FA11 " + word))
+            b.run->RequestStop(); // else the minute's record ends it
     };
-    b.run->RunNormal(b.config);
+    QTemporaryDir dir;
+    ContinuousCsv csv(dir.filePath("run.csv"));
+    QVERIFY(csv.Start({"h"}));
+    sample ? b.run->RunContinuous(b.config, csv) : b.run->RunNormal(b.config);
     const QStringList frames = b.recorder->frames;
-    const qsizetype at = frames.indexOf("P FA11 6401");
-    QVERIFY(at > 0);
-    QCOMPARE(frames.mid(at - 1, 3), (QStringList{"P FA10 1", "P FA11 6401", "P FA10 0"}));
+    const qsizetype at = frames.indexOf("P FA11 " + word);
+    QVERIFY2(at > 0, qPrintable(frames.join(QLatin1Char('|'))));
+    QCOMPARE(frames.mid(at - 1, 3), (QStringList{"P FA10 1", "P FA11 " + word, "P FA10 0"}));
     QVERIFY(frames.mid(0, at).contains("P FA11 0")); // at once, when asked
-    QVERIFY(b.sim->Drive().Running());
     QVERIFY(b.failedKeys.isEmpty());
+    QCOMPARE(b.sim->Drive().RunCommand(), run);
 }
 
 // 120 minutes every 10 s on the virtual clock: a CSV row per sample, the
