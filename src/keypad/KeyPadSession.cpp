@@ -133,7 +133,8 @@ void KeyPadSession::BeginCycles() {
 
 void KeyPadSession::Cycle() {
     const qint64 now = clock_.Milliseconds();
-    const int base = KeyWord(double(now - cycleStart_), 1); // the previous cycle's length
+    lastCycleMs_ = now - cycleStart_;
+    const int base = KeyWord(double(lastCycleMs_), 1);
     cycleStart_ = now;
     block_ = link_.ReadPanel();
     ShowPanel();
@@ -182,7 +183,8 @@ bool KeyPadSession::Write(const QString& number, int value) {
 void KeyPadSession::KeyFailed(Key key) {
     failedKeys_.append(key);
     block_.reset();
-    ShowPanel();
+    if (!fcMode_) // the entry stays on the display
+        ShowPanel();
     messenger_.ShowText(kMsgKeyNotSent,
                         messenger_.Text(kMsgKeyNotSent) + QLatin1Char(' ') +
                             QLatin1String(KeyName(key)),
@@ -201,8 +203,12 @@ void KeyPadSession::ReleaseHeldKeys() {
         KeyFailed(lastKey_);
 }
 
+bool KeyPadSession::KeyUsable(Key key) const {
+    return keysVisible_ || (fcMode_ && (key == Run || key == Stop || key == Mon));
+}
+
 void KeyPadSession::Press(Key key) {
-    if (!link_.MayWrite())
+    if (!link_.MayWrite() || (fcMode_ && !KeyUsable(key)))
         return;
     lastKey_ = key;
     Write(kKeyWord, 0);
@@ -211,6 +217,8 @@ void KeyPadSession::Press(Key key) {
         held_[key] = true;
         Write(kKeyMode, 1);
     }
+    if (fcMode_)
+        SendKey(key, KeyWord(double(lastCycleMs_), 1));
 }
 
 void KeyPadSession::Release(Key key) {

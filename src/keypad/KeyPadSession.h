@@ -80,7 +80,9 @@ public:
     // Closing: polling and FC mode off.
     void Close();
 
-    // A click (RUN, STOP, MON, ENT) or mouse-down (UP, DOWN).
+    // A click (RUN, STOP, MON, ENT) or mouse-down (UP, DOWN). Under FC mode,
+    // where no loop runs, a usable key goes out at once on the last cycle's
+    // base and the entry stays.
     void Press(Key key);
     // Mouse-up of UP or DOWN; focus loss and deactivation count as one.
     void Release(Key key);
@@ -99,7 +101,9 @@ public:
     quint8 Lamps() const { return lamps_; }
     bool Polling() const { return polling_; }
     bool FcMode() const { return fcMode_; }
-    bool KeysVisible() const { return keysVisible_; }
+    // Whether a click on `key` acts: every key while polling; under FC mode
+    // RUN, STOP and MON, so the drive can still be stopped.
+    bool KeyUsable(Key key) const;
     // Keys whose words did not all reach the inverter, in order.
     const QList<Key>& FailedKeys() const { return failedKeys_; }
 
@@ -132,6 +136,7 @@ private:
     std::array<bool, KeyCount> pending_{};
     std::array<bool, KeyCount> held_{};
     qint64 cycleStart_ = 0;
+    qint64 lastCycleMs_ = 0;
     QString display_ = QStringLiteral("    ");
     quint8 lamps_ = 0;
     QString entry_;

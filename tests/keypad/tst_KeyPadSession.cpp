@@ -45,6 +45,7 @@ private Q_SLOTS:
     void fcWriteConfirmsAndRestarts();
     void fcWriteThatFailsKeepsTheEntry();
     void loopWaitsForFcModeToEnd();
+    void fcModeKeepsRunStopAndMon();
 };
 
 // A RUN click: FA11 0 at once, then in the same cycle FA10 1, the key word on
@@ -188,7 +189,7 @@ void TestKeyPadSession::noLinkClosesTheWindow() {
     QVERIFY(!pad.session->RunLoop());
     QVERIFY(pad.closed);
     QCOMPARE(pad.f.dialogs.Numbers(), QList<int>{4});
-    QVERIFY(!pad.session->KeysVisible());
+    QVERIFY(!pad.session->KeyUsable(Key::Stop));
 }
 
 // What FC Direct Input writes for what is typed ("." a point, "<" backspace,
@@ -339,6 +340,32 @@ void TestKeyPadSession::loopWaitsForFcModeToEnd() {
     pad.session->FcEscape();
     QCOMPARE(pad.restarts, 1);
     QVERIFY(pad.session->RunLoop());
+}
+
+// Under FC mode the drive can still be stopped: STOP goes out at once on the
+// last cycle's base and the entry stays; UP does nothing.
+void TestKeyPadSession::fcModeKeepsRunStopAndMon() {
+    Pad pad(10);
+    pad.onPump = [&](int turn) {
+        if (turn == 2)
+            pad.session->ToggleFcMode();
+    };
+    QVERIFY(pad.session->RunLoop());
+    const int base = pad.Base(1);
+    Type(*pad.session, "50");
+    pad.recorder->frames.clear();
+    QVERIFY(pad.session->KeyUsable(Key::Stop) && pad.session->KeyUsable(Key::Run) &&
+            pad.session->KeyUsable(Key::Mon));
+    QVERIFY(!pad.session->KeyUsable(Key::Up) && !pad.session->KeyUsable(Key::Ent));
+    pad.session->Press(Key::Up);
+    pad.session->Press(Key::Stop);
+    QCOMPARE(
+        pad.recorder->frames,
+        (QStringList{"P FA11 0", "P FA10 1", "P FA11 " + QString::number(base + 2), "P FA10 0"}));
+    QVERIFY(pad.session->FcMode());
+    QCOMPARE(pad.session->Display(), QStringLiteral("50  "));
+    pad.session->FcEscape();
+    QVERIFY(!pad.session->KeyUsable(Key::Stop)); // until the loop runs again
 }
 
 QTEST_GUILESS_MAIN(TestKeyPadSession)

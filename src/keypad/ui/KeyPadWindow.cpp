@@ -142,10 +142,8 @@ QRectF KeyPadWindow::CloseRect() const {
 }
 
 std::optional<Key> KeyPadWindow::KeyAt(const QPointF& at) const {
-    if (!session_.KeysVisible())
-        return std::nullopt;
     for (int k = 0; k < KeyPadSession::KeyCount; ++k)
-        if (KeyRect(Key(k)).contains(at))
+        if (session_.KeyUsable(Key(k)) && KeyRect(Key(k)).contains(at))
             return Key(k);
     return std::nullopt;
 }
@@ -214,8 +212,8 @@ void KeyPadWindow::paintEvent(QPaintEvent*) {
     static const char* const kNames[] = {"RUN", "STOP", "\u25B2", "\u25BC", "MON", "ENT"};
     font.setPixelSize(13);
     p.setFont(font);
-    const bool usable = session_.KeysVisible();
     for (int k = 0; k < KeyPadSession::KeyCount; ++k) {
+        const bool usable = session_.KeyUsable(Key(k));
         const bool pressed = down_ == Key(k);
         QRectF area = KeyArea(Key(k));
         if (pressed)
