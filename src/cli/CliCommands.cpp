@@ -217,15 +217,17 @@ const QList<Cli::Command>& Cli::Commands() {
          [](Cli& c, P p, Session& s, O o) { return c.Frequency(p, s, o.first()); }},
         {QLatin1String("monitor"), 0,
          "--items ITEM[,ITEM...] --interval MS\n"
-         "(--count N | --duration S) [-o FILE.csv]\n"
+         "(--count N | --duration S) [-o FILE.csv [--force]]\n"
          "| --trigger ITEM,up|down|both,LEVEL [--delay PCT] [--max-samples N]\n"
-         "  -o FILE.mon|FILE.csv",
+         "  -o FILE.mon|FILE.csv [--force]",
          "sample up to ten monitor items (FD00, or FD01-02 for a bit) on the\n"
          "monitor's clock and write the continuous CSV rows, each on disk\n"
          "before it is printed; Ctrl+C ends the run with every row written.\n"
          "With --trigger: one record as the monitoring window takes it, PCT\n"
          "percent of it from before the level is crossed; it waits until\n"
-         "Ctrl+C, which keeps what was recorded",
+         "Ctrl+C, which keeps what was recorded. An interval shorter than the\n"
+         "line takes for a sample's reads is refused; an existing output file\n"
+         "only with --force, and it stays whole until the new one has a row",
          false, true, true, [](Cli& c, P p, Session& s, O) { return c.Monitor(p, s); }},
         {QLatin1String("mon2csv"), 1, "FILE.mon -o OUT.csv",
          "write a monitor file (either form) as the CSV table", false, true, false,

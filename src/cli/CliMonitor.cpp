@@ -16,6 +16,7 @@
 #include "settings/FileWriter.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <csignal>
 
 namespace vdk::cli {
@@ -48,6 +49,33 @@ private:
     void (*previous_)(int);
 };
 
+namespace {
+
+// The mean time of the reads of `channel` that were answered, of a few: what
+// the line takes for one read. Time-outs do not count; they are the run's
+// ERROR cells. 0 when none was answered.
+double AnsweredReadMs(Session& s, const MonitorChannel& channel) {
+    constexpr int kTimedReads = 5;
+    qint64 total = 0;
+    int answered = 0;
+    for (int i = 0; i < kTimedReads; ++i) {
+        const qint64 start = s.clock.Milliseconds();
+        if (s.link.Transact(channel.row, QString(), u"R").ok()) {
+            total += s.clock.Milliseconds() - start;
+            ++answered;
+        }
+    }
+    return answered > 0 ? double(total) / answered : 0;
+}
+
+QString LateText(int intervalMs) {
+    return QStringLiteral("a sample's reads outlasted the %1 ms interval (or the line stalled): "
+                          "the samples due meanwhile are missed, ERROR at their own times")
+        .arg(intervalMs);
+}
+
+} // namespace
+
 int Cli::Monitor(const QCommandLineParser& parser, Session& s) {
     CtrlC ctrlC;
     MonitorSession monitor(MonitorParts(s, ctrlC.pump));
@@ -74,6 +102,21 @@ int Cli::Monitor(const QCommandLineParser& parser, Session& s) {
         return Fail(QStringLiteral("monitor needs --interval MS"));
     if (const auto failed = Count(parser, "interval", 1, interval))
         return *failed;
+    const QString path = parser.value(QStringLiteral("o"));
+    if (QFileInfo::exists(path) && !parser.isSet(QStringLiteral("force")))
+        return Fail(QStringLiteral("%1 exists; --force replaces it (it stays whole until the new "
+                                   "one holds its first row)")
+                        .arg(path));
+    // The reads of a sample, timed on the line, must fit in the interval: a
+    // shorter one would leave samples late or missed.
+    const qint64 shortest = std::llround(
+        std::ceil(AnsweredReadMs(s, config.channels.first()) * config.channels.size()));
+    if (interval < shortest)
+        return Fail(QStringLiteral("--interval %1 is shorter than the line carries: the %2 reads "
+                                   "of a sample take %3 ms, so the shortest interval is %3")
+                        .arg(interval)
+                        .arg(config.channels.size())
+                        .arg(shortest));
     if (parser.isSet(QStringLiteral("trigger")))
         return MonitorTriggered(parser, s, ctrlC, monitor, items, interval);
     const bool byCount = parser.isSet(QStringLiteral("count"));
@@ -94,7 +137,6 @@ int Cli::Monitor(const QCommandLineParser& parser, Session& s) {
         s.paths.Identity().TypeForm + s.paths.Identity().Capacity,
         QString::number(recordMs / 60000, 'g', 6), QString::number(interval / 1000.0, 'g', 6),
         s.messenger.Text(kMsgTimeLabel), names, separator);
-    const QString path = parser.value(QStringLiteral("o"));
     std::optional<ContinuousCsv> csv;
     if (!path.isEmpty()) {
         csv.emplace(path);
@@ -106,7 +148,7 @@ int Cli::Monitor(const QCommandLineParser& parser, Session& s) {
     out_.flush();
 
     qint64 failedSamples = 0, firstFailedMs = 0, lastFailedMs = 0;
-    bool warned = false;
+    bool warned = false, lateSaid = false;
     MonitorRecorder recorder(s.link, s.clock, ctrlC.pump, s.values);
     ctrlC.stop = [&recorder] { recorder.RequestStop(); };
     const qint64 samples = recorder.Run(config, [&](const MonitorRecorder::Sample& sample) {
@@ -116,6 +158,9 @@ int Cli::Monitor(const QCommandLineParser& parser, Session& s) {
             failedRead |= !value;
             cells.append(ContinuousCell(value, separator));
         }
+        if (sample.missed && !lateSaid)
+            err_ << "vdk330q-cli: " << LateText(interval) << Qt::endl;
+        lateSaid |= sample.missed;
         if (failedRead) {
             if (failedSamples++ == 0)
                 firstFailedMs = sample.elapsedMs;
@@ -199,8 +244,12 @@ int Cli::MonitorTriggered(const QCommandLineParser& parser, Session& s, CtrlC& c
     observer.triggered = [this](int held) {
         err_ << "vdk330q-cli: recording, " << held << " samples held before" << Qt::endl;
     };
+    observer.late = [this, interval] { err_ << "vdk330q-cli: " << LateText(interval) << Qt::endl; };
     run.SetObserver(observer);
     const MonitorRecord& record = monitor.Record(config, nullptr);
+    if (!record.triggered)
+        err_ << "vdk330q-cli: stopped before the level was crossed: the record is not triggered"
+             << Qt::endl;
     QString error;
     if (!WriteFileAtomically(path, *monitor.FileBytes(path), &error))
         return Fail(QStringLiteral("cannot write %1: %2").arg(path, error));

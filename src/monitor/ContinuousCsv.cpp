@@ -1,6 +1,9 @@
 #include "monitor/ContinuousCsv.h"
 
+#include "settings/FileWriter.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 namespace vdk {
 
@@ -39,13 +42,22 @@ bool ContinuousCsv::Write(const QByteArray& bytes, bool append) {
 
 bool ContinuousCsv::Start(const QStringList& header) {
     waiting_.clear();
-    return Write((header.join(QLatin1String(kEol)) + QLatin1String(kEol)).toUtf8(), false);
+    const QByteArray bytes = (header.join(QLatin1String(kEol)) + QLatin1String(kEol)).toUtf8();
+    if (QFileInfo::exists(path_)) {
+        header_ = bytes;
+        return true;
+    }
+    header_.clear();
+    return Write(bytes, false);
 }
 
 bool ContinuousCsv::Append(const QString& row) {
     waiting_.append(row);
-    if (!Write((waiting_.join(QLatin1String(kEol)) + QLatin1String(kEol)).toUtf8(), true))
+    const QByteArray rows = (waiting_.join(QLatin1String(kEol)) + QLatin1String(kEol)).toUtf8();
+    if (header_.isEmpty() ? !Write(rows, true)
+                          : !WriteFileAtomically(path_, header_ + rows, &error_))
         return false;
+    header_.clear();
     waiting_.clear();
     return true;
 }

@@ -10,12 +10,14 @@ namespace vdk {
 // then one row per sample, each appended and closed at once, so a run that
 // ends abnormally leaves every written row on disk. A row that cannot be
 // written (the file locked by a spreadsheet, a full disk) is kept and tried
-// again before the next one; nothing taken is lost.
+// again before the next one; nothing taken is lost. An older file of the
+// name stays whole until the new one, with its first row, replaces it.
 class ContinuousCsv {
 public:
     explicit ContinuousCsv(QString path) : path_(std::move(path)) {}
 
-    // Writes the header lines into a new file (replacing one of that name).
+    // Writes the header lines into a new file; with a file of that name, the
+    // header waits for the first row.
     bool Start(const QStringList& header);
     // Appends `row` after any row still waiting; false while any row is not
     // on disk.
@@ -29,6 +31,7 @@ private:
     bool Write(const QByteArray& bytes, bool append);
 
     QString path_;
+    QByteArray header_; // not on disk yet: an older file is still kept
     QStringList waiting_;
     QString error_;
 };

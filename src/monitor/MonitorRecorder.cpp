@@ -18,22 +18,24 @@ MonitorRecorder::MonitorRecorder(CommLink& link, Clock& clock, EventPump& pump, 
 qint64 MonitorRecorder::Run(const Config& config,
                             const std::function<void(const Sample&)>& sample) {
     stop_ = false;
-    const qint64 t0 = clock_.Milliseconds();
+    const SampleGrid grid{clock_.Milliseconds(), config.intervalMs};
     qint64 n = 0;
     while (!stop_ && (config.count < 0 || n < config.count)) {
         Sample s;
         s.index = n;
-        s.elapsedMs = clock_.Milliseconds() - t0;
+        const qint64 now = clock_.Milliseconds();
+        s.missed = grid.Missed(n, now);
+        s.elapsedMs = (s.missed ? grid.Due(n) : now) - grid.t0;
         if (config.durationMs >= 0 && s.elapsedMs > config.durationMs)
             break;
         for (const MonitorChannel& channel : config.channels)
-            s.values.append(ReadChannel(link_, values_, channel, config.terminalLevel));
+            s.values.append(s.missed ? std::nullopt
+                                     : ReadChannel(link_, values_, channel, config.terminalLevel));
         sample(s);
         ++n;
         if (config.count >= 0 && n >= config.count)
             break;
-        WaitPumping(clock_, pump_, SampleDeadline(t0, config.intervalMs, n),
-                    [this] { return stop_; });
+        WaitPumping(clock_, pump_, grid.Due(n), [this] { return stop_; });
     }
     return n;
 }

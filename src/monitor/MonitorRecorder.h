@@ -18,6 +18,16 @@ class UPara;
 // not drift.
 qint64 SampleDeadline(qint64 t0, double intervalMs, qint64 n);
 
+// The time grid of a run. A sample whose next one is due already is missed,
+// not taken late: a late sample would sit off the grid, and the samples
+// after it would crowd in to catch up.
+struct SampleGrid {
+    qint64 t0 = 0;
+    double intervalMs = 100;
+    qint64 Due(qint64 n) const { return SampleDeadline(t0, intervalMs, n); }
+    bool Missed(qint64 n, qint64 now) const { return now >= Due(n + 1); }
+};
+
 // Sampling on the sample clock: each sample reads every channel once, then
 // the loop waits for the next deadline without spinning, letting the user
 // interface in between.
@@ -34,6 +44,7 @@ public:
         qint64 index = 0;
         qint64 elapsedMs = 0;                // from t0 to the start of the sample
         QList<std::optional<double>> values; // per channel; nothing for a failed read
+        bool missed = false;                 // not read: at its deadline, the next one was due
     };
 
     MonitorRecorder(CommLink& link, Clock& clock, EventPump& pump, const UPara& values);

@@ -21,6 +21,7 @@ const QString kError = QStringLiteral("Err.");
 struct MonitorRun::Sample {
     std::array<double, kMonitorSlots> value{};
     std::array<bool, kMonitorSlots> read{}; // the read answered
+    bool erroneous = false;                 // a read failed, or the sample was missed
 };
 
 LevelTrigger::LevelTrigger(const TriggerSettings& settings, double multiplier, int offset)
@@ -55,9 +56,17 @@ MonitorRun::MonitorRun(CommLink& link, Clock& clock, EventPump& pump, const UPar
                        const MonitorCatalogue& catalogue)
     : link_(link), clock_(clock), pump_(pump), values_(values), catalogue_(catalogue) {}
 
+double MonitorRecord::PlottedPoint(int slot, int point) const {
+    if (kind != Kind::Continuous)
+        return Plotted(slot, point);
+    const int x = SampleOfPoint(point);
+    const double mean = (values[slot][x] + values[slot][std::max(0, x - 1)]) * 0.5;
+    return mean * setup.Multiplier(slot) + setup.offset[slot];
+}
+
 void MonitorRun::Begin() {
     // Requests of an earlier run, or from between runs, never act in this one.
-    stop_ = runKey_ = stopKey_ = false;
+    stop_ = runKey_ = stopKey_ = lateSaid_ = false;
     previous_.fill(std::nullopt);
     running_ = true;
 }
@@ -82,6 +91,30 @@ bool MonitorRun::ReadSlots(const MonitorRunConfig& config, Sample& sample) {
                                        : kError);
     }
     return erroneous;
+}
+
+// Sample `n` of `grid`: read now, or missed at its own time when the next is
+// due already, every active slot failed and holding its last value. Returns
+// the sample's time from the grid's start.
+qint64 MonitorRun::Take(const MonitorRunConfig& config, const SampleGrid& grid, qint64 n,
+                        Sample& sample) {
+    const qint64 now = clock_.Milliseconds();
+    if (!grid.Missed(n, now)) {
+        sample.erroneous = ReadSlots(config, sample);
+        return now - grid.t0;
+    }
+    sample.erroneous = true;
+    for (int slot = 0; slot < kMonitorSlots; ++slot) {
+        if (!config.active[slot])
+            continue;
+        sample.value[slot] = previous_[slot].value_or(0.0);
+        if (observer_.value)
+            observer_.value(slot, kError);
+    }
+    if (!lateSaid_ && observer_.late)
+        observer_.late();
+    lateSaid_ = true;
+    return grid.Due(n) - grid.t0;
 }
 
 void MonitorRun::Checks(const MonitorRunConfig& config, bool erroneous, MonitorRecord& record) {
@@ -146,24 +179,29 @@ MonitorRecord MonitorRun::Started(const MonitorRunConfig& config, MonitorRecord:
     record.kind = kind;
     record.setup = config.setup;
     record.active = config.active;
+    record.start = QDateTime::currentDateTime();
     return record;
 }
 
 MonitorRecord MonitorRun::RunNormal(const MonitorRunConfig& config) {
     MonitorRecord record = Started(config, MonitorRecord::Kind::Normal);
     runWord_ = RunWord(config.sampleIntervalMs);
-    Record(config, record);
+    Record(config, record, {clock_.Milliseconds(), config.sampleIntervalMs}, 0, 0);
     return record;
 }
 
-// Samples `record.SampleCount()` to PointsPerChannel on a clock that starts
-// now, at least one even after a stop.
-void MonitorRun::Record(const MonitorRunConfig& config, MonitorRecord& record) {
-    const qint64 t0 = clock_.Milliseconds();
-    for (int x = record.SampleCount(), n = 0; x <= config.pointsPerChannel; ++x, ++n) {
-        record.elapsedMs.append(clock_.Milliseconds() - t0);
+// Samples `record.SampleCount()` to PointsPerChannel as samples `n` on of
+// `grid`, timed from `originMs` after the grid's start; the grid's first
+// sample is taken whatever comes.
+void MonitorRun::Record(const MonitorRunConfig& config, MonitorRecord& record,
+                        const SampleGrid& grid, qint64 n, qint64 originMs) {
+    for (int x = record.SampleCount(); x <= config.pointsPerChannel; ++x, ++n) {
+        if (n > 0)
+            WaitPumping(clock_, pump_, grid.Due(n), [this] { return stop_; });
+        if (stop_ && n > 0)
+            break;
         Sample sample;
-        const bool erroneous = ReadSlots(config, sample);
+        record.elapsedMs.append(Take(config, grid, n, sample) - originMs);
         for (int slot = 0; slot < kMonitorSlots; ++slot) {
             record.values[slot].append(sample.value[slot]);
             if (!config.active[slot])
@@ -172,12 +210,8 @@ void MonitorRun::Record(const MonitorRunConfig& config, MonitorRecord& record) {
             if (observer_.point)
                 observer_.point(slot, x, record.Plotted(slot, x));
         }
-        Checks(config, erroneous, record);
+        Checks(config, sample.erroneous, record);
         DriveKeys(config, false);
-        if (stop_ || x == config.pointsPerChannel)
-            break;
-        WaitPumping(clock_, pump_, SampleDeadline(t0, config.sampleIntervalMs, n + 1),
-                    [this] { return stop_; });
         if (stop_)
             break;
     }
@@ -186,53 +220,41 @@ void MonitorRun::Record(const MonitorRunConfig& config, MonitorRecord& record) {
 
 MonitorRecord MonitorRun::RunContinuous(const MonitorRunConfig& config, ContinuousCsv& csv) {
     MonitorRecord record = Started(config, MonitorRecord::Kind::Continuous);
+    record.decimation = std::max(1, config.decimation);
     runWord_ = RunWord(config.sampleSeconds * 1000.0);
     const QChar separator = ContinuousSeparator(config.decimalComma);
-    const double intervalMs = config.sampleSeconds * 1000.0;
     const qint64 recordMs = qint64(config.recordMinutes) * 60000;
-    const qint64 t0 = clock_.Milliseconds();
-    int counter = 1;
-    int plotIndex = 0;
+    const SampleGrid grid{clock_.Milliseconds(), config.sampleSeconds * 1000.0};
     for (qint64 n = 0;; ++n) {
-        const qint64 elapsed = clock_.Milliseconds() - t0;
+        Sample sample;
+        const qint64 elapsed = Take(config, grid, n, sample);
         if (elapsed > recordMs)
             break;
         record.elapsedMs.append(elapsed);
-        Sample sample;
-        const bool erroneous = ReadSlots(config, sample);
         QStringList cells;
-        std::array<double, kMonitorSlots> plot{};
         for (int slot = 0; slot < kMonitorSlots; ++slot) {
             const double current = sample.value[slot];
             record.values[slot].append(current);
-            if (!config.active[slot]) {
-                cells.append(ContinuousCell(current, separator));
-                continue;
-            }
             // The file says where a read failed; the chart holds the line.
-            cells.append(ContinuousCell(sample.read[slot] ? std::optional(current) : std::nullopt,
-                                        separator));
-            plot[slot] = (current + previous_[slot].value_or(0.0)) * 0.5;
-            previous_[slot] = current;
+            cells.append(ContinuousCell(
+                !config.active[slot] || sample.read[slot] ? std::optional(current) : std::nullopt,
+                separator));
+            if (config.active[slot])
+                previous_[slot] = current;
         }
-        if (counter == config.decimation) {
+        if (record.SampleCount() % record.decimation == 0) {
+            const int point = record.PointCount() - 1;
             for (int slot = 0; slot < kMonitorSlots; ++slot)
                 if (config.active[slot] && observer_.point)
-                    observer_.point(slot, plotIndex,
-                                    plot[slot] * config.setup.Multiplier(slot) +
-                                        config.setup.offset[slot]);
-            ++plotIndex;
-            counter = 1;
-        } else {
-            ++counter;
+                    observer_.point(slot, point, record.PlottedPoint(slot, point));
         }
-        Checks(config, erroneous, record);
+        Checks(config, sample.erroneous, record);
         DriveKeys(config, true);
         // The row goes out before anything can end the run.
         csv.Append(ContinuousRow(elapsed, cells, separator));
         if (stop_)
             break;
-        WaitPumping(clock_, pump_, SampleDeadline(t0, intervalMs, n + 1), [this] { return stop_; });
+        WaitPumping(clock_, pump_, grid.Due(n + 1), [this] { return stop_; });
         if (stop_)
             break;
     }
@@ -250,15 +272,18 @@ MonitorRecord MonitorRun::RunTriggered(const MonitorRunConfig& config) {
     if (observer_.waiting)
         observer_.waiting(true);
 
-    // Waiting: the newest `held` samples are kept. The sample that fires the
-    // trigger (or the one taken when Stop came) is not kept.
+    // Waiting: the newest `held` samples are kept, and the one that fires.
+    const SampleGrid grid{clock_.Milliseconds(), config.sampleIntervalMs};
     QList<qint64> times;
     std::array<QList<double>, kMonitorSlots> buffer;
-    qint64 t0 = clock_.Milliseconds();
-    for (qint64 n = 0;; ++n) {
-        times.append(clock_.Milliseconds() - t0);
+    qint64 n = 0;
+    for (;; ++n) {
+        if (n > 0)
+            WaitPumping(clock_, pump_, grid.Due(n), [this] { return stop_; });
+        if (stop_ && n > 0)
+            break;
         Sample sample;
-        ReadSlots(config, sample);
+        times.append(Take(config, grid, n, sample));
         for (int slot = 0; slot < kMonitorSlots; ++slot) {
             buffer[slot].append(sample.value[slot]);
             if (config.active[slot])
@@ -266,14 +291,13 @@ MonitorRecord MonitorRun::RunTriggered(const MonitorRunConfig& config) {
         }
         Checks(config, false, record); // errors count once recording
         DriveKeys(config, false);
-        if (stop_)
-            break;
-        WaitPumping(clock_, pump_, SampleDeadline(t0, config.sampleIntervalMs, n + 1),
-                    [this] { return stop_; });
-        if (stop_)
-            break;
         const bool sourceRead = config.active[source] && sample.read[source];
-        if (trigger.Test(sourceRead ? std::optional(sample.value[source]) : std::nullopt))
+        if (trigger.Test(sourceRead ? std::optional(sample.value[source]) : std::nullopt)) {
+            record.triggered = true;
+            record.start = QDateTime::currentDateTime();
+            break;
+        }
+        if (stop_)
             break;
         if (times.size() > held) {
             times.removeFirst();
@@ -281,18 +305,22 @@ MonitorRecord MonitorRun::RunTriggered(const MonitorRunConfig& config) {
                 b.removeFirst();
         }
     }
-    times.removeLast();
-    for (QList<double>& b : buffer)
-        b.removeLast();
-    record.preTrigger = int(times.size());
+    // Times from the trigger, or, never triggered, from the first sample held.
+    const qint64 origin = record.triggered ? times.last() : times.first();
+    for (qint64& t : times)
+        t -= origin;
+    record.preTrigger = record.triggered ? int(times.size()) - 1 : 0;
     record.elapsedMs = times;
     record.values = buffer;
     if (observer_.waiting)
         observer_.waiting(false);
+    if (!record.triggered) {
+        running_ = runKey_ = stopKey_ = false;
+        return record;
+    }
     if (observer_.triggered)
         observer_.triggered(record.preTrigger);
-
-    Record(config, record);
+    Record(config, record, grid, n + 1, origin);
     return record;
 }
 

@@ -2,9 +2,12 @@
 
 #include "monitor/ContinuousCsv.h"
 #include "monitor/MonitorChannel.h"
+#include "monitor/MonitorRecorder.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -89,22 +92,32 @@ struct MonitorRunConfig {
 };
 
 // A finished run as saving, the read-out and printing take it: the values of
-// each slot after the scale (before multiplier and offset), per sample.
+// each slot after the scale (before multiplier and offset), per sample, on
+// one time line that runs on monotonically.
 struct MonitorRecord {
     enum class Kind { Normal, Triggered, Continuous, File };
     Kind kind = Kind::Normal;
     MonitorRecordSetup setup;
-    QList<qint64> elapsedMs;
+    QList<qint64> elapsedMs; // from the start, or from the trigger (negative before it)
     std::array<QList<double>, kMonitorSlots> values;
     std::array<bool, kMonitorSlots> active{};
-    int errors = 0; // samples with a failed read
+    int errors = 0; // samples with a failed read, missed ones included
     bool tripped = false;
-    int preTrigger = 0; // samples held before the trigger
+    int preTrigger = 0;     // samples held before the trigger
+    bool triggered = false; // the level was crossed: sample `preTrigger` is the trigger
+    int decimation = 1;     // a continuous record: samples per plotted point
+    QDateTime start;        // the wall-clock time of time 0, when known
     int SampleCount() const { return int(elapsedMs.size()); }
     // The plotted value of a slot at sample `x`.
     double Plotted(int slot, int x) const {
         return values[slot][x] * setup.Multiplier(slot) + setup.offset[slot];
     }
+    // A continuous record plots a point per `decimation` samples, at the last
+    // of them: the mean of that sample and the one before (the first sample
+    // alone); other records plot every sample.
+    int PointCount() const { return SampleCount() / std::max(1, decimation); }
+    int SampleOfPoint(int point) const { return (point + 1) * std::max(1, decimation) - 1; }
+    double PlottedPoint(int slot, int point) const;
 };
 
 // The runs of the monitoring window on the link (normal, continuous and
@@ -126,6 +139,9 @@ public:
         // the finished record.
         std::function<void(bool)> waiting;
         std::function<void(int preTrigger)> triggered;
+        // Once a run: a sample's deadline passed before it could be taken
+        // (the reads outlast the interval, or the line or machine stalled).
+        std::function<void()> late;
     };
 
     MonitorRun(CommLink& link, Clock& clock, EventPump& pump, const UPara& values,
@@ -139,9 +155,10 @@ public:
     // `decimation` samples; false when a row is still not on disk.
     MonitorRecord RunContinuous(const MonitorRunConfig& config, ContinuousCsv& csv);
     // Holds up to `delay` percent of the record while it waits for the level
-    // trigger on its source, then records the rest: PointsPerChannel + 1
-    // samples in all unless stopped. The held part's times count from the
-    // start of waiting, the rest from the trigger.
+    // trigger on its source; the sample that crosses it is the trigger, at
+    // time 0; then records the rest: PointsPerChannel + 1 samples in all
+    // unless stopped. Stopped before the level was crossed, the record is
+    // what was held, not triggered, timed from its first sample.
     MonitorRecord RunTriggered(const MonitorRunConfig& config);
 
     // "Stop", or a trip in stop-at-trip mode: the run ends after the sample.
@@ -159,8 +176,10 @@ public:
 private:
     struct Sample;
     bool ReadSlots(const MonitorRunConfig& config, Sample& sample);
+    qint64 Take(const MonitorRunConfig& config, const SampleGrid& grid, qint64 n, Sample& sample);
     MonitorRecord Started(const MonitorRunConfig& config, MonitorRecord::Kind kind);
-    void Record(const MonitorRunConfig& config, MonitorRecord& record);
+    void Record(const MonitorRunConfig& config, MonitorRecord& record, const SampleGrid& grid,
+                qint64 n, qint64 originMs);
     void Checks(const MonitorRunConfig& config, bool erroneous, MonitorRecord& record);
     void DriveKeys(const MonitorRunConfig& config, bool continuous);
     void Begin();
@@ -174,6 +193,7 @@ private:
     bool stop_ = false;
     bool running_ = false;
     bool runKey_ = false, stopKey_ = false;
+    bool lateSaid_ = false;
     int runWord_ = 0;
     std::array<std::optional<double>, kMonitorSlots> previous_{};
 };

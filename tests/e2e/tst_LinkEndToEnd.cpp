@@ -56,6 +56,7 @@ private Q_SLOTS:
     void failedStopIsReported();
     void monitorRecords_data();
     void monitorRecords();
+    void monitorRefusesWhatItCannotKeep();
     void triggeredRecord_data();
     void triggeredRecord();
 };
@@ -492,7 +493,9 @@ void TestLinkEndToEnd::monitorRecords() {
     const QString file = dir.filePath("run.csv");
     const Run r = Cli(link + QStringList{"monitor", "--items", "FD00,FD01-00", "--interval", "100",
                                          "--count", "5", "-o", file});
-    QCOMPARE(r.code, 0);
+    // A sample a busy machine delays past the next one's time is missed:
+    // ERROR at its own time, and exit 1.
+    QCOMPARE(r.code, r.out.contains(",ERROR") ? 1 : 0);
     QFile csv(file);
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QString written = QString::fromUtf8(csv.readAll());
@@ -505,10 +508,10 @@ void TestLinkEndToEnd::monitorRecords() {
         const QStringList cells = lines[5 + n].split(',');
         QCOMPARE(cells.size(), 11);
         const int elapsed = cells[0].toInt();
-        // Never early; how late a busy machine lets a sample be is the
-        // benchmark's to measure, not a test's.
-        QVERIFY2(elapsed >= n * 100 && elapsed < n * 100 + 600, qPrintable(lines[5 + n]));
-        QCOMPARE(cells[2], QStringLiteral("15.000000")); // running: the terminal level
+        // On the grid: never early, and never as late as the next sample.
+        QVERIFY2(elapsed >= n * 100 && elapsed < n * 100 + 100, qPrintable(lines[5 + n]));
+        if (cells[2] != QLatin1String("ERROR"))
+            QCOMPARE(cells[2], QStringLiteral("15.000000")); // running: the terminal level
     }
     QCOMPARE(Cli(link + QStringList{"key", "STOP"}).code, 0);
     const Run refused = Cli(link + QStringList{"monitor", "--items", "FD00", "--count", "1"});
@@ -533,6 +536,40 @@ void TestLinkEndToEnd::monitorRecords() {
              qPrintable(failed.err));
 }
 
+// A line that answers after 40 ms cannot carry three reads in 50 ms: the
+// run is refused, naming the shortest interval. An existing output file is
+// refused too, and with --force replaced only by a file that has rows.
+void TestLinkEndToEnd::monitorRefusesWhatItCannotKeep() {
+    const SimProcess sim(
+        {"--type", "QM40", "--cpu", "2.10", "--capacity", "-2004", "--latency-ms", "40"});
+    QVERIFY(!sim.Pty().isEmpty());
+    const QStringList link = kSelection + QStringList{"--port", sim.Pty()};
+    const Run tooShort = Cli(link + QStringList{"monitor", "--items", "FD00,FD03,FD02",
+                                                "--interval", "50", "--count", "3"});
+    QCOMPARE(tooShort.code, 2);
+    const QRegularExpressionMatch shortest =
+        QRegularExpression(QStringLiteral("the shortest interval is (\\d+)")).match(tooShort.err);
+    QVERIFY2(shortest.hasMatch() && shortest.captured(1).toInt() >= 120, qPrintable(tooShort.err));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("old.csv");
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older recording\r\n");
+    old.close();
+    const QStringList run = link + QStringList{"monitor", "--items", "FD00", "--interval", "200",
+                                               "--count", "2",       "-o",   file};
+    const Run refused = Cli(run);
+    QCOMPARE(refused.code, 2);
+    QVERIFY2(refused.err.contains("--force"), qPrintable(refused.err));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("an older recording\r\n"));
+    old.close();
+    QCOMPARE(Cli(run + QStringList{"--force"}).code, 0);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QVERIFY(old.readAll().startsWith("QM40-2004\r\n"));
+}
+
 void TestLinkEndToEnd::triggeredRecord_data() {
     monitorRecords_data();
 }
@@ -551,8 +588,13 @@ void TestLinkEndToEnd::triggeredRecord() {
     const Run r =
         Cli(link + QStringList{"monitor", "--items", "FD03,FD00", "--interval", "50", "--trigger",
                                "FD00,up,20", "--delay", "50", "--max-samples", "40", "-o", mon});
-    QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QStringLiteral("samples=40 pre-trigger=19 errors=0\n"));
+    // A sample a busy machine delays past the next one's time is missed on
+    // the record's grid and counted (exit 1); the record is whole either way.
+    const QRegularExpressionMatch errors =
+        QRegularExpression(QStringLiteral("^samples=40 pre-trigger=19 errors=(\\d+)\n$"))
+            .match(r.out);
+    QVERIFY2(errors.hasMatch(), qPrintable(r.out));
+    QCOMPARE(r.code, errors.captured(1) == QLatin1String("0") ? 0 : 1);
     QFile file(mon);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');

@@ -33,14 +33,15 @@ struct Bench : RecordedInverter {
         catalogue = MonitorCatalogue::Load(
             IniFile(QStringLiteral(VDK_SHARE_DIR "/dat/QM40(2.10)/Info.ini")), "QM40", "Eng");
         run = std::make_unique<MonitorRun>(*link, clock, pump, values, catalogue);
-        run->SetObserver(
-            {[this](int slot, double x, double y) {
-                 points[slot].append({x, y});
-             },
-             [this](int slot, const QString& t) { texts[slot] = t; },
-             [this](const QString& t) { alarm = t; }, [this](const QString& t) { trip = t; },
-             [this](int n) { errors = n; }, [this](bool r) { failedKeys.append(r); },
-             [this](bool on) { waiting.append(on); }, [this](int held) { preTrigger = held; }});
+        run->SetObserver({[this](int slot, double x, double y) {
+                              points[slot].append({x, y});
+                          },
+                          [this](int slot, const QString& t) { texts[slot] = t; },
+                          [this](const QString& t) { alarm = t; },
+                          [this](const QString& t) { trip = t; }, [this](int n) { errors = n; },
+                          [this](bool r) { failedKeys.append(r); },
+                          [this](bool on) { waiting.append(on); },
+                          [this](int held) { preTrigger = held; }, [this] { ++late; }});
         config.setup.multiplier.fill(10);
         config.displayFactor.fill(1);
     }
@@ -68,6 +69,7 @@ struct Bench : RecordedInverter {
     QList<bool> failedKeys;
     QList<bool> waiting;
     int preTrigger = -1;
+    int late = 0;
 };
 
 } // namespace
@@ -83,6 +85,8 @@ private Q_SLOTS:
     void driveKeysGoOutAfterTheSample();
     void continuousRunWritesEveryRow();
     void continuousRunMarksFailedReads();
+    void silentLineKeepsTheGrid_data();
+    void silentLineKeepsTheGrid();
     void levelTest_data();
     void levelTest();
     void triggeredRunHoldsThePart_data();
@@ -143,7 +147,7 @@ void TestMonitorRun::failedReads() {
     QVERIFY(b.link->Transact(b.table.FindRow(u"FA01"), "5000", u"P").ok());
     b.Use(0, "FD02", 1, 20); // the frequency command: 50.00 Hz
     b.config.pointsPerChannel = 4;
-    b.config.sampleIntervalMs = 100;
+    b.config.sampleIntervalMs = 2000; // longer than a failed read's time-outs
     QStringList shown;
     MonitorRun::Observer observer;
     observer.point = [&](int slot, double x, double y) { b.points[slot].append({x, y}); };
@@ -260,14 +264,14 @@ void TestMonitorRun::continuousRunWritesEveryRow() {
     QVERIFY(lines[1].startsWith("0,50.000000,0.000000"));
     QVERIFY(lines[721].startsWith("7200000,"));
 
-    // K = 1: the first point is half the first value, the previous one being 0.
+    // K = 1: the first point is the first value (no earlier one to average).
     ContinuousCsv stopped(dir.filePath("stopped.csv"));
     QVERIFY(stopped.Start({"h"}));
     b.onPump = [&](int) { b.run->RequestStop(); };
     b.config.decimation = 1;
     b.points[0].clear();
     QCOMPARE(b.run->RunContinuous(b.config, stopped).SampleCount(), 1);
-    QCOMPARE(b.points[0], QList<QPointF>{QPointF(0, 25)});
+    QCOMPARE(b.points[0], QList<QPointF>{QPointF(0, 50)});
     QFile second(stopped.Path());
     QVERIFY(second.open(QIODevice::ReadOnly));
     QCOMPARE(second.readAll().count('\n'), 2);
@@ -294,6 +298,58 @@ void TestMonitorRun::continuousRunMarksFailedReads() {
     QVERIFY(lines[1].startsWith("0,50.000000,0.000000"));
     QVERIFY(lines[2].startsWith("10000,ERROR,0.000000"));
     QVERIFY(lines[3].startsWith("20000,50.000000,"));
+}
+
+void TestMonitorRun::silentLineKeepsTheGrid_data() {
+    QTest::addColumn<bool>("continuous");
+    QTest::newRow("normal run") << false;
+    QTest::newRow("continuous run") << true;
+}
+
+// The line is silent for two samples at 100 ms a sample: the reads of the
+// first wait out their time-outs, the samples due meanwhile are missed at
+// their own times (ERROR in the CSV), once said, and every sample stays on
+// its place of the grid: none is taken late, none crowds in to catch up.
+void TestMonitorRun::silentLineKeepsTheGrid() {
+    QFETCH(bool, continuous);
+    Bench b;
+    b.Use(0, "FD02");
+    QVERIFY(b.link->Transact(b.table.FindRow(u"FA01"), "5000", u"P").ok());
+    b.config.pointsPerChannel = 60;
+    b.config.sampleIntervalMs = 100;
+    b.config.recordMinutes = 1;
+    b.config.sampleSeconds = 1; // continuous: one a second
+    int samples = 0;
+    b.onPump = [&](int) { b.recorder->mute = samples == 10 || samples == 11; };
+    QTemporaryDir dir;
+    ContinuousCsv csv(dir.filePath("run.csv"));
+    QVERIFY(csv.Start({"h"}));
+    MonitorRun::Observer observer;
+    observer.value = [&](int, const QString&) { ++samples; };
+    observer.late = [&] { ++b.late; };
+    observer.errors = [&](int n) { b.errors = n; };
+    b.run->SetObserver(observer);
+    const MonitorRecord r =
+        continuous ? b.run->RunContinuous(b.config, csv) : b.run->RunNormal(b.config);
+    QCOMPARE(r.SampleCount(), 61);
+    const double interval = continuous ? 1000 : 100;
+    for (int x = 0; x < r.SampleCount(); ++x) {
+        const qint64 due = std::llround(x * interval);
+        QVERIFY2(r.elapsedMs[x] >= due && r.elapsedMs[x] < due + interval,
+                 qPrintable(QStringLiteral("sample %1 at %2 ms").arg(x).arg(r.elapsedMs[x])));
+    }
+    QVERIFY(r.errors >= 2);
+    QCOMPARE(b.errors, r.errors);
+    if (!continuous) {
+        QCOMPARE(b.late, 1);
+        return;
+    }
+    QFile file(csv.Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size() - 2, 61);
+    QVERIFY(lines[11].startsWith("10000,ERROR,"));
+    QVERIFY(lines[13].startsWith("12000,50.000000,"));
 }
 
 void TestMonitorRun::levelTest_data() {
@@ -371,25 +427,30 @@ void TestMonitorRun::triggeredRunHoldsThePart() {
     QCOMPARE(b.preTrigger, held);
     QCOMPARE(r.SampleCount(), 1251);
     QCOMPARE(r.values[0].size(), 1251);
-    QCOMPARE(r.elapsedMs[held], qint64(0)); // recording counts from the trigger
-    QCOMPARE(r.elapsedMs[1250], qint64(1250 - held) * 100);
+    // One time line through the trigger, on the grid (the sample that
+    // crossed was taken a little late: the test changed the command first).
+    QVERIFY(r.triggered);
+    QCOMPARE(r.elapsedMs[held], qint64(0));
+    QVERIFY(std::abs(r.elapsedMs[1250] - qint64(1250 - held) * 100) <= 5);
     if (held > 0) {
         QCOMPARE(r.values[0][held - 1], 10.0); // the last sample below the level
-        QCOMPARE(r.elapsedMs[held - 1], qint64(before - 1) * 100);
+        QVERIFY(std::abs(r.elapsedMs[held - 1] + 100) <= 5);
+        QVERIFY(std::abs(r.elapsedMs[0] + held * 100) <= 5);
     }
-    QCOMPARE(r.values[0][held], 50.0);
+    QCOMPARE(r.values[0][held], 50.0); // the sample that crossed is the trigger
     QCOMPARE(r.kind, MonitorRecord::Kind::Triggered);
 }
 
 // A failed first read of the source would count as 0, below the level, and
 // arm "Up" for the first good sample at 50 Hz; it must do neither. Stop
-// while waiting records one sample and keeps what was held.
+// while waiting keeps what was held, every sample taken, as a record that
+// says it was never triggered.
 void TestMonitorRun::failedSourceReadNeitherArmsNorFires() {
     Bench b;
     QVERIFY(b.link->Transact(b.table.FindRow(u"FA01"), "5000", u"P").ok());
     b.Use(0, "FD02");
     b.config.pointsPerChannel = 250;
-    b.config.sampleIntervalMs = 100;
+    b.config.sampleIntervalMs = 2000; // longer than a failed read's time-outs
     b.config.setup.trigger = {0, 0, 30, 100, true};
     int samples = 0;
     MonitorRun::Observer observer;
@@ -403,8 +464,12 @@ void TestMonitorRun::failedSourceReadNeitherArmsNorFires() {
             b.run->RequestStop();
     };
     const MonitorRecord r = b.run->RunTriggered(b.config);
-    QCOMPARE(b.preTrigger, 19); // the 20th sample, taken when Stop came, is not kept
+    QCOMPARE(b.preTrigger, -1); // never triggered
+    QVERIFY(!r.triggered);
+    QCOMPARE(r.preTrigger, 0);
     QCOMPARE(r.SampleCount(), 20);
+    QCOMPARE(r.elapsedMs[0], qint64(0));
+    QCOMPARE(r.elapsedMs[19], qint64(19 * 2000));
     QCOMPARE(r.values[0][0], 0.0);
     QCOMPARE(r.values[0][1], 50.0);
 }
