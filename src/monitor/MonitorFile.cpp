@@ -20,6 +20,10 @@ constexpr int kCurrentDataLine = 16; // Data1 of the current form
 constexpr int kLastCurrentLine = 1501;
 constexpr int kEarlierSlots = 5;
 constexpr int kLastEarlierLine = 501;
+// After the rows and an empty line, where the stored form's readers no
+// longer look: the trigger's place and the start time.
+const QString kTriggerLine = QStringLiteral("Trigger");
+const QString kStartLine = QStringLiteral("Start");
 
 QString Joined(const QString& head, const std::array<QString, kMonitorSlots>& cells, QChar s) {
     QStringList fields{head};
@@ -128,19 +132,72 @@ bool ReadSlotFields(const SlotFields& fields, int firstLine, int slots, int item
     return true;
 }
 
+// The record's one time line. A triggered record's rows count the held part
+// from its own start and the rest from the trigger; the lines after the rows
+// say where the trigger is and when the record started. A file without them
+// shows the trigger where the time starts again, one sample after the last
+// one held.
+void ReadTimeLine(const QStringList& lines, MonitorRecord& record) {
+    const qsizetype end = lines.indexOf(QString(), kCurrentDataLine + 3);
+    std::optional<qint64> heldOrigin;
+    for (qsizetype i = end + 1; end > 0 && i < lines.size(); ++i) {
+        const QStringList f = lines[i].split(QLatin1Char(','));
+        if (f.value(0) == kTriggerLine && f.size() == 4) {
+            bool ok[3] = {};
+            const int held = f[1].toInt(&ok[0]);
+            const int triggered = f[2].toInt(&ok[1]);
+            const qint64 origin = f[3].toLongLong(&ok[2]);
+            if (ok[0] && ok[1] && ok[2] && held >= 0 && held < record.SampleCount()) {
+                record.preTrigger = held;
+                record.triggered = triggered != 0;
+                heldOrigin = origin;
+            }
+        } else if (f.value(0) == kStartLine && f.size() == 2) {
+            record.start = QDateTime::fromString(f[1], Qt::ISODateWithMs);
+        }
+    }
+    if (!heldOrigin && record.setup.trigger.use) {
+        record.triggered = true;
+        for (int x = 1; x < record.SampleCount() && record.preTrigger == 0; ++x)
+            if (record.elapsedMs[x] < record.elapsedMs[x - 1])
+                record.preTrigger = x;
+        if (record.preTrigger > 0)
+            heldOrigin = record.elapsedMs[record.preTrigger - 1] +
+                         std::llround(SampleIntervalMs(record.setup.timeBaseSeconds));
+    }
+    for (int x = 0; heldOrigin && x < record.preTrigger; ++x)
+        record.elapsedMs[x] -= *heldOrigin;
+}
+
 std::optional<MonitorFile> ParseCurrent(const QStringList& lines, int itemCount, int* badLine) {
     MonitorFile file;
     file.inverter = {lines.value(1), lines.value(2), lines.value(3)};
     MonitorRecordSetup& setup = file.record.setup;
-    // Lines 5 to 15 are numbers; the trigger's source and slope index lists.
+    // Lines 5 to 15 are numbers, each in the range its control takes: the
+    // flags 0 or 1, the full scale, the trigger's source and slope indexes,
+    // level and delay, and the error count.
+    static const std::array<std::pair<int, int>, 16> kRanges{{{0, 0},
+                                                              {0, 0},
+                                                              {0, 0},
+                                                              {0, 0},
+                                                              {0, 0},
+                                                              {0, 1},
+                                                              {0, 1},
+                                                              {0, 1},
+                                                              {100, 500},
+                                                              {0, 0},
+                                                              {0, kMonitorSlots - 1},
+                                                              {0, 2},
+                                                              {0, 500},
+                                                              {0, 100},
+                                                              {0, 1},
+                                                              {0, kLastSample + 1}}};
     std::array<int, 16> n{};
     for (int line = 5; line <= 15; ++line) {
         if (line == 9)
             continue;
         const std::optional<int> x = IntegerField(lines.value(line - 1), 0);
-        const bool index = line == 10 || line == 11;
-        const int high = line == 10 ? kMonitorSlots - 1 : 2;
-        if (!x || (index && (*x < 0 || *x > high))) {
+        if (!x || *x < kRanges[line].first || *x > kRanges[line].second) {
             *badLine = line;
             return std::nullopt;
         }
@@ -154,19 +211,28 @@ std::optional<MonitorFile> ParseCurrent(const QStringList& lines, int itemCount,
     setup.alarm = n[5] != 0;
     setup.trip = n[6] != 0;
     setup.stopAtTrip = n[7] != 0;
-    // Entries out of range take their bound, as typed ones do.
-    setup.fullScale = std::clamp(n[8], 100, 500);
+    setup.fullScale = n[8];
     setup.timeBaseSeconds = *timeBase;
-    setup.trigger = {n[10], n[11], std::clamp(n[12], 0, 500), std::clamp(n[13], 0, 100),
-                     n[14] != 0};
-    file.record.errors = std::max(0, n[15]);
-    if (!ReadSlotFields(SlotFieldsOf(lines, kCurrentDataLine - 1), kCurrentDataLine, kMonitorSlots,
-                        itemCount, setup, badLine))
+    setup.trigger = {n[10], n[11], n[12], n[13], n[14] != 0};
+    file.record.errors = n[15];
+    const SlotFields fields = SlotFieldsOf(lines, kCurrentDataLine - 1);
+    for (int k = 0; k < 4; ++k)
+        if (fields[k].size() != kMonitorSlots + 1 ||
+            fields[k][0] != QStringLiteral("Data%1").arg(k + 1)) {
+            *badLine = kCurrentDataLine + k;
+            return std::nullopt;
+        }
+    if (!ReadSlotFields(fields, kCurrentDataLine, kMonitorSlots, itemCount, setup, badLine))
         return std::nullopt;
-    file.record.active = setup.selected;
+    // Slots handed to the alarm and trip reads (CH10, then CH9) were not
+    // recorded, whatever their ticks say.
+    const int usable = kMonitorSlots - setup.alarm - setup.trip;
+    for (int slot = 0; slot < kMonitorSlots; ++slot)
+        file.record.active[slot] = setup.selected[slot] && slot < usable;
     if (!ReadRows(lines, kCurrentDataLine + 3, kLastCurrentLine, kMonitorSlots, file.record,
                   badLine))
         return std::nullopt;
+    ReadTimeLine(lines, file.record);
     return file;
 }
 
@@ -233,13 +299,25 @@ QByteArray MonitorFileBytes(const MonitorRecord& record, const MonitorFileInvert
                       Joined(QStringLiteral("Data2"), Cells(s.multiplier, number), comma),
                       Joined(QStringLiteral("Data3"), Cells(s.offset, number), comma),
                       Joined(QStringLiteral("Data4"), Cells(s.selected, number), comma)};
+    // The held part of a triggered record counts from its first sample, as
+    // the stored form has it; the lines after the rows keep the time line.
+    const qint64 heldOrigin = record.preTrigger > 0 ? record.elapsedMs.value(0) : 0;
     for (int x = 0; x < record.SampleCount(); ++x) {
         std::array<QString, kMonitorSlots> cells;
         for (int slot = 0; slot < kMonitorSlots; ++slot)
             cells[slot] =
                 QString::number(record.active[slot] ? record.values[slot][x] : 0.0, 'f', 6);
-        lines.append(Joined(QString::number(record.elapsedMs[x]), cells, comma));
+        const qint64 time = record.elapsedMs[x] - (x < record.preTrigger ? heldOrigin : 0);
+        lines.append(Joined(QString::number(time), cells, comma));
     }
+    if (s.trigger.use || record.start.isValid())
+        lines.append(QString());
+    if (s.trigger.use)
+        lines.append(QStringList{kTriggerLine, number(record.preTrigger), number(record.triggered),
+                                 QString::number(-heldOrigin)}
+                         .join(comma));
+    if (record.start.isValid())
+        lines.append(kStartLine + comma + record.start.toString(Qt::ISODateWithMs));
     return (lines.join(kEol) + kEol).toUtf8();
 }
 

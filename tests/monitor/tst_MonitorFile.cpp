@@ -49,6 +49,7 @@ private Q_SLOTS:
     void roundTrip();
     void damagedFilesAreRefused_data();
     void damagedFilesAreRefused();
+    void triggeredTimeLine();
     void earlierForm();
     void damagedEarlierFilesAreRefused_data();
     void damagedEarlierFilesAreRefused();
@@ -70,7 +71,8 @@ void TestMonitorFile::roundTrip() {
                                             "0.5", "2", "1", "40", "25", "1", "2"}));
     QCOMPARE(lines[16], QStringLiteral("Data2,7,10,10,10,10,10,10,10,10,10")); // 0.7 stays 0.7
     QCOMPARE(lines[18], QStringLiteral("Data4,1,0,1,0,0,0,0,0,0,0"));
-    QCOMPARE(lines.size(), 19 + 37);
+    QCOMPARE(lines.size(), 19 + 37 + 2);
+    QCOMPARE(lines.mid(19 + 37), (QStringList{"", "Trigger,0,0,0"})); // set, never fired
     QCOMPARE(lines[19], QStringLiteral("0,50.010000,0.000000,50.010000,0.000000,0.000000,0.000000,"
                                        "0.000000,0.000000,0.000000,0.000000"));
 
@@ -97,7 +99,7 @@ void TestMonitorFile::roundTrip() {
     QCOMPARE(back.Plotted(2, 1), 51.01 + 10);
 
     // Items beyond the catalogue become 0; rows after sample 1250 stay out.
-    QByteArray longer = bytes;
+    QByteArray longer = bytes.left(bytes.indexOf("\r\n\r\n") + 2); // the rows without what follows
     for (int x = 37; x < 1300; ++x)
         longer += QByteArray::number(x * 100) + ",1,0,1,0,0,0,0,0,0,0\r\n";
     const std::optional<MonitorFile> capped = ParseMonitorFile(longer, 4, &bad);
@@ -118,6 +120,27 @@ void TestMonitorFile::damagedFilesAreRefused_data() {
     QTest::newRow("item not a number") << 16 << "Data1,x,1,2,3,4,5,6,7,8,9";
     QTest::newRow("a value not a number") << 25 << "500,1,0,abc,0,0,0,0,0,0,0";
     QTest::newRow("a short row") << 30 << "1000,1,0";
+    QTest::newRow("Data1 short") << 16 << "Data1,0,1,2";
+    QTest::newRow("Data1 empty") << 16 << "";
+    QTest::newRow("Data1 NUL-separated") << 16
+                                         << QString("Data1\0"
+                                                    "0\0"
+                                                    "1\0"
+                                                    "2\0"
+                                                    "3\0"
+                                                    "4\0"
+                                                    "5\0"
+                                                    "6\0"
+                                                    "7\0"
+                                                    "8\0"
+                                                    "9");
+    QTest::newRow("Data4 short") << 19 << "Data4,1,0,1";
+    QTest::newRow("Data3 labelled Data2") << 18 << "Data2,0,0,10,0,0,0,0,0,0,0";
+    QTest::newRow("alarm flag -1") << 5 << "-1";
+    QTest::newRow("full scale 99") << 8 << "99";
+    QTest::newRow("level 20 digits") << 12 << "12345678901234567890";
+    QTest::newRow("delay -1") << 13 << "-1";
+    QTest::newRow("trigger use 2") << 14 << "2";
 }
 
 // Nothing of a damaged file is taken, wherever the damage is.
@@ -129,6 +152,43 @@ void TestMonitorFile::damagedFilesAreRefused() {
     int bad = 0;
     QVERIFY(!ParseMonitorFile((lines.join("\r\n") + "\r\n").toUtf8(), 20, &bad));
     QCOMPARE(bad, line);
+}
+
+// A triggered record: three samples held before the trigger. The rows keep
+// the stored form (the held part from its first sample, the rest from the
+// trigger); read back, with or without the lines after the rows, the time
+// runs on through 0 at the trigger. CH9 and CH10, ticked but handed to the
+// alarm and trip reads, were not recorded and stay out.
+void TestMonitorFile::triggeredTimeLine() {
+    MonitorRecord r = StoppedRun();
+    r.setup.alarm = r.setup.trip = true;
+    r.setup.selected[8] = r.setup.selected[9] = true;
+    r.preTrigger = 3;
+    r.triggered = true;
+    r.start = QDateTime(QDate(2026, 12, 12), QTime(9, 30, 15, 250));
+    for (int x = 0; x < r.SampleCount(); ++x)
+        r.elapsedMs[x] = (x - 3) * 100;
+    const QByteArray bytes = MonitorFileBytes(r, {"QM40", "-2004", "2.10"});
+    const QStringList lines = Lines(bytes);
+    QCOMPARE(lines[19].section(',', 0, 0), QStringLiteral("0"));
+    QCOMPARE(lines[21].section(',', 0, 0), QStringLiteral("200"));
+    QCOMPARE(lines[22].section(',', 0, 0), QStringLiteral("0"));
+    QCOMPARE(lines.mid(19 + 37),
+             (QStringList{"", "Trigger,3,1,300", "Start,2026-12-12T09:30:15.250"}));
+
+    int bad = 0;
+    QByteArray stored = bytes;
+    stored.truncate(bytes.indexOf("\r\n\r\n") + 2); // as the stored form's writer left it
+    for (const QByteArray& file : {bytes, stored}) {
+        const std::optional<MonitorFile> read = ParseMonitorFile(file, 20, &bad);
+        QVERIFY(read);
+        QCOMPARE(read->record.elapsedMs, r.elapsedMs);
+        QCOMPARE(read->record.preTrigger, 3);
+        QVERIFY(read->record.triggered);
+        QVERIFY(!read->record.active[8] && !read->record.active[9]);
+        QVERIFY(read->record.active[0]);
+    }
+    QCOMPARE(ParseMonitorFile(bytes, 20, &bad)->record.start, r.start);
 }
 
 // Five channels: the full scale in CH1's multiplier column, the time base
