@@ -599,7 +599,7 @@ void TestLinkEndToEnd::triggeredRecord() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     file.close();
-    QCOMPARE(lines.size(), 19 + 40 + 1);
+    QCOMPARE(lines.size(), 19 + 40 + 3 + 1); // after the rows: the trigger and the start
     const auto frequency = [&](int sample) { return lines[19 + sample].split(',')[2].toDouble(); };
     QVERIFY2(frequency(18) <= 20, lines[19 + 18].constData()); // at the level: neither side
     QVERIFY(frequency(19) > 20);
@@ -626,8 +626,10 @@ void TestLinkEndToEnd::triggeredRecord() {
                  qPrintable(printed));
     }
 
-    QVERIFY(file.open(QIODevice::Append));
-    file.write("12,abc\r\n");
+    QList<QByteArray> damaged = lines;
+    damaged[19 + 5] = "12,abc\r";
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(damaged.join('\n'));
     file.close();
     const QString refusedCsv = dir.filePath("refused.csv");
     const Run refused = Cli(kSelection + QStringList{"mon2csv", mon, "-o", refusedCsv});

@@ -231,13 +231,15 @@ void TestMonitorWindow::triggeredRecordSavedAndOpened() {
 
     const int samples = r.SampleCount();
     const int held = r.preTrigger;
+    const QList<qint64> times = r.elapsedMs;
     m.f.dialogs.files.enqueue(m.f.tree.Path("rise.mon"));
     for (QPushButton* b : m.window->findChildren<QPushButton*>())
         if (b->text() == "Open")
             b->click();
     QCOMPARE(m.window->Record().kind, MonitorRecord::Kind::File);
     QCOMPARE(m.window->Record().SampleCount(), samples);
-    QCOMPARE(m.window->Record().preTrigger, 0);
+    QCOMPARE(m.window->Record().preTrigger, held); // the trigger's place kept
+    QCOMPARE(m.window->Record().elapsedMs, times);
     QCOMPARE(m.window->Trace(1)->at(held).y(), 50.0);
     QVERIFY(m.window->windowTitle().contains("rise.mon (QM40-2004)"));
 
