@@ -77,6 +77,36 @@ QString AxisLabel(const QString& format, double value) {
     return QString::asprintf(f.constData(), value);
 }
 
+TimeScale TimeScaleOf(const MonitorRecord& record) {
+    return {record.setup.timeBaseSeconds / kSamplesPerDivision,
+            record.triggered ? double(record.preTrigger) : 0.0};
+}
+
+double SecondsPerDivision(AxisRange view, const TimeScale& scale) {
+    return (view.max - view.min) / kTimeDivisions * scale.secondsPerX;
+}
+
+QString DivisionText(double seconds) {
+    return QString::number(seconds, 'g', seconds < 1000 ? 3 : 6);
+}
+
+namespace {
+
+// The fewest decimals (up to three) that state every one of `seconds`
+// exactly: a label never rounds the time of its grid line.
+int DecimalsOf(const std::vector<double>& seconds) {
+    for (int d = 0; d < 3; ++d) {
+        const double scale = std::pow(10.0, d);
+        if (std::all_of(seconds.begin(), seconds.end(), [&](double s) {
+                return std::abs(s * scale - std::round(s * scale)) < 1e-6 * scale;
+            }))
+            return d;
+    }
+    return 3;
+}
+
+} // namespace
+
 ChartLayout LayOutChart(const ChartAxes& axes, const ChartRect& plot, const ChartTraces& traces) {
     ChartLayout layout{plot,
                        Ticks(plot.left, plot.Right(), axes.time.min, axes.time.max, kTimeDivisions,
@@ -84,6 +114,17 @@ ChartLayout LayOutChart(const ChartAxes& axes, const ChartRect& plot, const Char
                        Ticks(plot.Bottom(), plot.top, 0, axes.fullScale, kValueDivisions,
                              ValueLabelFormat(axes.fullScale)),
                        {}};
+    if (axes.scale.secondsPerX > 0) {
+        std::vector<double> seconds;
+        for (int i = 0; i <= kTimeDivisions; i += kTimeLabelEvery)
+            seconds.push_back(axes.scale.SecondsAt(axes.time.min + (axes.time.max - axes.time.min) *
+                                                                       i / kTimeDivisions));
+        const int decimals = DecimalsOf(seconds);
+        const double scale = std::pow(10.0, decimals);
+        for (std::size_t k = 0; k < seconds.size(); ++k) // + 0.0: no "-0"
+            layout.timeTicks[k * kTimeLabelEvery].label =
+                QString::number(std::round(seconds[k] * scale) / scale + 0.0, 'f', decimals);
+    }
     const double span = axes.time.max - axes.time.min;
     const double fullScale = std::max(1, axes.fullScale);
     for (int slot = 0; slot < kMonitorSlots; ++slot) {
@@ -103,10 +144,10 @@ ChartTraces TracesOf(const MonitorRecord& record) {
     for (int slot = 0; slot < kMonitorSlots; ++slot) {
         if (!record.active[slot])
             continue;
-        const int n = std::min(record.SampleCount(), int(record.values[slot].size()));
+        const int n = record.PointCount();
         traces[slot].reserve(n);
         for (int x = 0; x < n; ++x)
-            traces[slot].push_back({double(x), record.Plotted(slot, x)});
+            traces[slot].push_back({double(x), record.PlottedPoint(slot, x)});
     }
     return traces;
 }

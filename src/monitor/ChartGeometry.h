@@ -65,11 +65,28 @@ using ChartPolyline = std::vector<ChartPoint>;
 // Per slot, in samples (x) and plotted values (y); empty when not drawn.
 using ChartTraces = std::array<ChartPolyline, kMonitorSlots>;
 
+// Seconds along the time axis: a plotted point's x is `originX` at time 0
+// (the start, or the trigger) and `secondsPerX` apart from the next; 0 when
+// the time is not known.
+struct TimeScale {
+    double secondsPerX = 0;
+    double originX = 0;
+    double SecondsAt(double x) const { return (x - originX) * secondsPerX; }
+};
+TimeScale TimeScaleOf(const MonitorRecord& record);
+// The time a division of `view` spans, and its text ("0.5", "3.77").
+double SecondsPerDivision(AxisRange view, const TimeScale& scale);
+QString DivisionText(double seconds);
+
 // What is in view: the time axis in samples, the value axis from 0.
 struct ChartAxes {
     AxisRange time;
     int fullScale = 100;
+    TimeScale scale;
 };
+
+// Every this many time divisions a label says the time there.
+constexpr int kTimeLabelEvery = 4;
 
 // A grid line's place along its axis, and its label.
 struct ChartTick {
@@ -85,9 +102,10 @@ struct ChartLayout {
 };
 
 // The axes' printf-like label formats, which the screen's axes take too: the
-// time axis's has no conversion, so its ticks carry no text; the value
-// axis's has as many decimals as its divisions need, so no label states
-// another value than its grid line's.
+// time axis's has no conversion, so Qt's axis carries no text (its numbers,
+// in seconds, come from the layout); the value axis's has as many decimals
+// as its divisions need, so no label states another value than its grid
+// line's.
 QString TimeLabelFormat();
 QString ValueLabelFormat(int fullScale);
 // A label as the screen's axis makes it from such a format: integer
@@ -95,7 +113,7 @@ QString ValueLabelFormat(int fullScale);
 QString AxisLabel(const QString& format, double value);
 
 ChartLayout LayOutChart(const ChartAxes& axes, const ChartRect& plot, const ChartTraces& traces);
-// The record's active traces.
+// The record's active traces, a point per plotted point.
 ChartTraces TracesOf(const MonitorRecord& record);
 // The runs of `line` inside `clip` (edges included), each ending on an edge
 // where it leaves; a point inside stays exactly as given.

@@ -437,13 +437,14 @@ QString ReadOutText(const MonitorRecord& record, int slot, int index, const QStr
                     int decimals, bool decimalComma, const ReadOutTexts& texts) {
     const MonitorRecordSetup& s = record.setup;
     const QString sep = QStringLiteral(" : ");
-    const double seconds = index * s.timeBaseSeconds * 0.2;
+    const int x = record.SampleOfPoint(index);
+    const double seconds = record.elapsedMs[x] / 1000.0;
     return QStringLiteral("CH%1").arg(slot + 1) + sep + itemName + QStringLiteral("\n\n") +
-           texts.value + sep + DisplayText(record.values[slot][index], decimals, decimalComma) +
+           texts.value + sep + DisplayText(record.values[slot][x], decimals, decimalComma) +
            QLatin1Char('\n') + texts.multiplier + sep +
            QString::number(s.Multiplier(slot), 'f', 1) + QLatin1Char('\n') + texts.offset + sep +
            QString::number(s.offset[slot]) + QStringLiteral("\n\n") + texts.passedTime + sep +
-           QString::number(seconds, 'f', 1) + QStringLiteral(" (s) ");
+           QString::number(seconds, 'f', 3) + QStringLiteral(" (s) ");
 }
 
 } // namespace vdk

@@ -83,10 +83,10 @@ QStringList MonitorSaveExtensions(bool picturesOnly);
 int MonitorSaveFilter(const QString& lastName, bool picturesOnly);
 QString MonitorSaveName(const QString& chosen, int filterIndex, bool picturesOnly);
 
-// The value read-out of a trace's point: the channel and its item, the value
-// as sampled (with the item's decimals), the multiplier and offset it was
-// plotted with, and the time from the record's own time base (a division is
-// five samples).
+// The value read-out of a plotted point: the channel and its item, the value
+// of the point's sample as sampled (with the item's decimals), the
+// multiplier and offset it was plotted with, and the sample's time on the
+// record's time line (from the start, or from the trigger).
 struct ReadOutTexts {
     QString value, multiplier, offset, passedTime; // the headings
 };

@@ -40,19 +40,23 @@ QList<MonitorReportRow> MonitorReportRows(const MonitorRecord& record, const QSt
     return rows;
 }
 
-QList<QPair<QString, QString>> MonitorReportSummary(const MonitorRecord& record, int zoom,
-                                                    const MonitorSummaryTexts& texts) {
+QList<QPair<QString, QString>> MonitorReportSummary(const MonitorRecord& record, AxisRange view,
+                                                    int zoom, const MonitorSummaryTexts& texts) {
     const TriggerSettings& t = record.setup.trigger;
-    const bool triggered = record.kind == MonitorRecord::Kind::Triggered ||
-                           (record.kind == MonitorRecord::Kind::File && t.use);
+    const bool triggered = record.triggered;
     const QString none = QStringLiteral("-");
-    return {{texts.time,
-             QString::number(record.setup.timeBaseSeconds, 'f', 1) + QStringLiteral("(s/div)")},
+    return {{texts.time, DivisionText(SecondsPerDivision(view, TimeScaleOf(record))) +
+                             QStringLiteral("(s/div)")},
             {texts.zoom, QString::number(zoom) + QStringLiteral("(%)")},
-            {texts.source, triggered ? QStringLiteral("CH%1").arg(t.source + 1) : none},
+            {texts.source, triggered                 ? QStringLiteral("CH%1").arg(t.source + 1)
+                           : record.NeverTriggered() ? texts.notTriggered
+                                                     : none},
             {texts.level, triggered ? QString::number(t.level) : none},
             {texts.slope, triggered ? texts.slopes.value(t.slope) : none},
-            {texts.delay, triggered && zoom == 100 ? QString::number(t.delay) : none}};
+            {texts.delay, triggered && zoom == 100 ? QString::number(t.delay) : none},
+            {texts.start, record.start.isValid()
+                              ? record.start.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
+                              : none}};
 }
 
 MonitorReportContent MonitorReportOf(const MonitorRecord& record, AxisRange view, int zoom,
@@ -69,13 +73,15 @@ MonitorReportContent MonitorReportOf(const MonitorRecord& record, AxisRange view
     content.view = view;
     content.colours = colours;
     content.summary =
-        MonitorReportSummary(record, zoom,
+        MonitorReportSummary(record, view, zoom,
                              {text("Monitor", "Label22", "Time"),
                               text("Monitor", "Label24", "Zoom"),
                               text("Monitor", "Label81", "Trigger Sourse"),
                               text("Monitor", "Label83", "Trigger Level"),
                               text("Monitor", "Label82", "Trigger Slope"),
                               text("Monitor", "Label84", "Trigger Delay"),
+                              text("Monitor", "LabelB", "Start"),
+                              text("Monitor", "LabelC", "Not triggered"),
                               {text("Monitor", "Item71", "Up"), text("Monitor", "Item72", "Down"),
                                text("Monitor", "Item73", "Both")}});
     content.columns = QStringList{QStringLiteral("CH")};

@@ -30,13 +30,15 @@ QList<MonitorReportRow> MonitorReportRows(const MonitorRecord& record, const QSt
 
 // The captions of the report's summary, in the run's language.
 struct MonitorSummaryTexts {
-    QString time, zoom, source, level, slope, delay;
+    QString time, zoom, source, level, slope, delay, start, notTriggered;
     QStringList slopes; // Up, Down, Both
 };
-// The summary: the record's time base, the zoom in view, and the trigger it
-// was taken with ("-" for an untriggered record; the delay only at zoom 100).
-QList<QPair<QString, QString>> MonitorReportSummary(const MonitorRecord& record, int zoom,
-                                                    const MonitorSummaryTexts& texts);
+// The summary: the time a division of `view` spans, the zoom in view, the
+// trigger the record was taken with ("-" for an untriggered record, the
+// not-triggered text for one stopped before the level was crossed; the
+// delay only at zoom 100), and the start (or trigger) time.
+QList<QPair<QString, QString>> MonitorReportSummary(const MonitorRecord& record, AxisRange view,
+                                                    int zoom, const MonitorSummaryTexts& texts);
 
 // What the monitor report shows: the record (with the set-up it was taken
 // with), the chart's view of it, the slot colours (settings integers), the

@@ -108,6 +108,10 @@ struct MonitorRecord {
     int decimation = 1;     // a continuous record: samples per plotted point
     QDateTime start;        // the wall-clock time of time 0, when known
     int SampleCount() const { return int(elapsedMs.size()); }
+    // Taken by a triggered run that stopped before the level was crossed.
+    bool NeverTriggered() const {
+        return setup.trigger.use && !triggered && (kind == Kind::Triggered || kind == Kind::File);
+    }
     // The plotted value of a slot at sample `x`.
     double Plotted(int slot, int x) const {
         return values[slot][x] * setup.Multiplier(slot) + setup.offset[slot];

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void valueLabels_data();
     void valueLabels();
     void layout();
+    void timeLabels_data();
+    void timeLabels();
     void clipped_data();
     void clipped();
 };
@@ -107,7 +109,7 @@ void TestChartGeometry::valueLabels_data() {
 void TestChartGeometry::valueLabels() {
     QFETCH(int, fullScale);
     QFETCH(QStringList, labels);
-    const ChartLayout layout = LayOutChart({{0, 100}, fullScale}, {0, 0, 100, 100}, {});
+    const ChartLayout layout = LayOutChart({{0, 100}, fullScale, {}}, {0, 0, 100, 100}, {});
     QStringList found;
     for (const ChartTick& tick : layout.valueTicks)
         found.append(tick.label);
@@ -131,7 +133,7 @@ void TestChartGeometry::layout() {
 
     ChartTraces shifted;
     shifted[0] = {{0, 100}, {100, 100}, {200, 250}};
-    const ChartLayout layout = LayOutChart({{50, 150}, 200}, {10, 20, 200, 100}, shifted);
+    const ChartLayout layout = LayOutChart({{50, 150}, 200, {}}, {10, 20, 200, 100}, shifted);
     QCOMPARE(int(layout.timeTicks.size()), kTimeDivisions + 1);
     QCOMPARE(layout.timeTicks.front().at, 10.0);
     QCOMPARE(layout.timeTicks[1].at, 20.0);
@@ -145,6 +147,48 @@ void TestChartGeometry::layout() {
 }
 
 // A square from 10 to 90 on both axes.
+void TestChartGeometry::timeLabels_data() {
+    QTest::addColumn<AxisRange>("view");
+    QTest::addColumn<double>("secondsPerX");
+    QTest::addColumn<double>("originX");
+    QTest::addColumn<QStringList>("labels"); // every fourth division
+    QTest::addColumn<QString>("division");
+    QTest::newRow("from the start")
+        << AxisRange{0, 100} << 0.1 << 0.0 << QStringList{"0", "2", "4", "6", "8", "10"} << "0.5";
+    QTest::newRow("from the trigger, negative before it")
+        << AxisRange{0, 100} << 0.1 << 29.0
+        << QStringList{"-2.9", "-0.9", "1.1", "3.1", "5.1", "7.1"} << "0.5";
+    QTest::newRow("panned: the decimals the times need")
+        << AxisRange{3.7, 103.7} << 0.1 << 0.0
+        << QStringList{"0.37", "2.37", "4.37", "6.37", "8.37", "10.37"} << "0.5";
+    QTest::newRow("zoomed to a fifth: a fifth of the division")
+        << AxisRange{0, 20} << 0.1 << 0.0 << QStringList{"0.0", "0.4", "0.8", "1.2", "1.6", "2.0"}
+        << "0.1";
+    QTest::newRow("a whole record in view")
+        << AxisRange{0, 1254} << 0.1 << 0.0
+        << QStringList{"0.00", "25.08", "50.16", "75.24", "100.32", "125.40"} << "6.27";
+}
+
+// The time axis in seconds from the start or the trigger, and what a
+// division of the view spans: both follow zoom and panning.
+void TestChartGeometry::timeLabels() {
+    QFETCH(AxisRange, view);
+    QFETCH(double, secondsPerX);
+    QFETCH(double, originX);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, division);
+    const TimeScale scale{secondsPerX, originX};
+    const ChartLayout layout = LayOutChart({view, 100, scale}, {0, 0, 400, 100}, {});
+    QStringList found;
+    for (int i = 0; i <= kTimeDivisions; ++i)
+        if (i % kTimeLabelEvery == 0)
+            found.append(layout.timeTicks[i].label);
+        else
+            QVERIFY(layout.timeTicks[i].label.isEmpty());
+    QCOMPARE(found, labels);
+    QCOMPARE(DivisionText(SecondsPerDivision(view, scale)), division);
+}
+
 void TestChartGeometry::clipped_data() {
     QTest::addColumn<ChartPolyline>("line");
     QTest::addColumn<Runs>("runs");

@@ -323,11 +323,20 @@ void TestMonitorFile::csvTable() {
 }
 
 // The point's value as sampled, and its time from the record's time base.
+// A point's sample and its time on the record's time line; a continuous
+// record plots a point per `decimation` samples, at the last of them.
 void TestMonitorFile::readOut() {
-    const QString text = ReadOutText(StoppedRun(), 2, 10, "DC voltage", 2, true,
-                                     {"Value", "Multi.", "Offset", "Passed Time"});
-    QCOMPARE(text, QStringLiteral("CH3 : DC voltage\n\nValue : 60,01\nMulti. : 1.0\n"
-                                  "Offset : 10\n\nPassed Time : 1.0 (s) "));
+    MonitorRecord r = StoppedRun();
+    const ReadOutTexts texts{"Value", "Multi.", "Offset", "Passed Time"};
+    QCOMPARE(ReadOutText(r, 2, 10, "DC voltage", 2, true, texts),
+             QStringLiteral("CH3 : DC voltage\n\nValue : 60,01\nMulti. : 1.0\n"
+                            "Offset : 10\n\nPassed Time : 1.000 (s) "));
+    r.kind = MonitorRecord::Kind::Continuous;
+    r.decimation = 10;
+    r.elapsedMs[29] = 2950; // a late sample states its own time
+    QVERIFY(ReadOutText(r, 2, 2, "DC voltage", 2, false, texts)
+                .startsWith("CH3 : DC voltage\n\nValue : 79.01\n"));
+    QVERIFY(ReadOutText(r, 2, 2, "DC voltage", 2, false, texts).endsWith(": 2.950 (s) "));
 }
 
 void TestMonitorFile::saveNames_data() {
@@ -382,18 +391,29 @@ void TestMonitorFile::reportRowsAndSummary() {
         QCOMPARE((QStringList{row.min, row.max, row.start, row.stop}),
                  (QStringList{"-", "-", "-", "-"}));
 
-    const MonitorSummaryTexts texts{
-        "Time", "Zoom", "Source", "Level", "Slope", "Delay", {"Up", "Down", "Both"}};
+    const MonitorSummaryTexts texts{"Time",  "Zoom",          "Source",
+                                    "Level", "Slope",         "Delay",
+                                    "Start", "Not triggered", {"Up", "Down", "Both"}};
+    AxisRange view{0, 100};
     const auto value = [&](int zoom, int row) {
-        return MonitorReportSummary(r, zoom, texts).value(row).second;
+        return MonitorReportSummary(r, view, zoom, texts).value(row).second;
     };
     QCOMPARE(value(100, 0), QStringLiteral("0.5(s/div)"));
     QCOMPARE(value(100, 2), QStringLiteral("-")); // a normal run
+    QCOMPARE(value(100, 6), QStringLiteral("-")); // no start known
     r.kind = MonitorRecord::Kind::Triggered;
+    QCOMPARE(value(100, 2), QStringLiteral("Not triggered"));
+    QCOMPARE(value(100, 3), QStringLiteral("-"));
+    r.triggered = true;
+    r.start = QDateTime(QDate(2026, 12, 12), QTime(9, 30, 15));
     QCOMPARE(value(100, 2), QStringLiteral("CH3"));
     QCOMPARE(value(100, 4), QStringLiteral("Down"));
     QCOMPARE(value(100, 5), QStringLiteral("25"));
-    QCOMPARE(value(80, 5), QStringLiteral("-"));
+    QCOMPARE(value(100, 6), QStringLiteral("2026/12/12 09:30:15"));
+    // Zoomed to a fifth: the printed division is a fifth of the time base.
+    view = {0, 20};
+    QCOMPARE(value(20, 0), QStringLiteral("0.1(s/div)"));
+    QCOMPARE(value(20, 5), QStringLiteral("-"));
 }
 
 QTEST_GUILESS_MAIN(TestMonitorFile)

@@ -8,6 +8,7 @@
 #include "base/ProgramFlags.h"
 #include "comm/CommLink.h"
 #include "data/UPara.h"
+#include "monitor/ChartGeometry.h"
 #include "monitor/MonitorCatalogue.h"
 #include "monitor/MonitorRecorder.h"
 #include "monitor/MonitorRun.h"
@@ -257,6 +258,11 @@ void TestMonitorRun::continuousRunWritesEveryRow() {
     QCOMPARE(r.SampleCount(), 721);
     QCOMPARE(b.points[0].size(), 360);
     QCOMPARE(b.points[0][0].y(), 50.0); // the mean of samples 0 and 1
+    // The record plots (and prints) the points the run drew, no others.
+    const ChartTraces traces = TracesOf(r);
+    QCOMPARE(qsizetype(traces[0].size()), b.points[0].size());
+    for (qsizetype i = 0; i < b.points[0].size(); ++i)
+        QCOMPARE(QPointF(traces[0][i].x, traces[0][i].y), b.points[0][i]);
     QFile file(csv.Path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');

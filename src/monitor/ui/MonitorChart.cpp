@@ -63,12 +63,20 @@ MonitorChart::MonitorChart(QWidget* parent) : QChartView(new QChart, parent) {
     errorText_ = overlay(QColor(0x80, 0x80, 0x80));
     timeText_ = overlay(QColor(0x80, 0x80, 0x80));
     waitingText_ = overlay(QColor(0x00, 0x00, 0x80));
-    waitingText_->setText(QStringLiteral("Waiting for Trigger"));
     QFont bold = waitingText_->font();
     bold.setBold(true);
     waitingText_->setFont(bold);
     waitingText_->hide();
     errorText_->hide();
+    for (auto*& label : timeLabels_) {
+        label = new QGraphicsSimpleTextItem(c);
+        label->setFont(xAxis_->labelsFont());
+        label->setBrush(xAxis_->labelsBrush());
+    }
+    triggerLine_ = new QGraphicsLineItem(c);
+    triggerLine_->setPen(QPen(QColor(0x00, 0x00, 0x80), 1, Qt::DashDotLine));
+    triggerLine_->setZValue(8);
+    triggerLine_->hide();
     marker_ = new QGraphicsPolygonItem(
         QPolygonF{{0, 0}, {10, kMarkerHeight / 2.0}, {0, kMarkerHeight}}, c);
     marker_->setBrush(QColor(0xD0, 0x20, 0x20));
@@ -83,6 +91,7 @@ MonitorChart::MonitorChart(QWidget* parent) : QChartView(new QChart, parent) {
     connect(c, &QChart::plotAreaChanged, this, [this] {
         PlaceTexts();
         PlaceMarker();
+        ShowTime();
     });
     setRenderHint(QPainter::Antialiasing, false);
 
@@ -98,6 +107,40 @@ AxisRange MonitorChart::View() const {
 
 void MonitorChart::SetView(AxisRange view) {
     xAxis_->setRange(view.min, view.max);
+    ShowTime();
+}
+
+void MonitorChart::SetTimeScale(const TimeScale& scale, std::optional<double> triggerX) {
+    scale_ = scale;
+    triggerX_ = triggerX;
+    ShowTime();
+}
+
+// The numbers under the time axis from the one chart layout, the division's
+// time in the corner, and the trigger's line where it is in view.
+void MonitorChart::ShowTime() {
+    const QRectF area = chart()->plotArea();
+    const AxisRange view = View();
+    const ChartLayout layout =
+        LayOutChart({view, int(yAxis_->max()), scale_},
+                    {area.left(), area.top(), area.width(), area.height()}, {});
+    for (std::size_t k = 0; k < timeLabels_.size(); ++k) {
+        const ChartTick& tick = layout.timeTicks[k * kTimeLabelEvery];
+        QGraphicsSimpleTextItem* label = timeLabels_[k];
+        label->setText(tick.label);
+        label->setPos(tick.at - label->boundingRect().width() / 2, area.bottom() + 4);
+    }
+    timeText_->setText(scale_.secondsPerX > 0
+                           ? DivisionText(SecondsPerDivision(view, scale_)) + unit_
+                           : QString());
+    const bool trigger =
+        triggerX_ && *triggerX_ >= view.min && *triggerX_ <= view.max && view.max > view.min;
+    triggerLine_->setVisible(trigger);
+    if (trigger) {
+        const double x =
+            area.left() + (*triggerX_ - view.min) / (view.max - view.min) * area.width();
+        triggerLine_->setLine(x, area.top(), x, area.bottom());
+    }
 }
 
 void MonitorChart::SetFullScale(int fullScale) {
@@ -114,13 +157,15 @@ void MonitorChart::SetTraceColour(int slot, const QColor& colour) {
     series_[slot]->setPen(QPen(colour, 1));
 }
 
-void MonitorChart::Begin(const std::array<bool, kMonitorSlots>& active) {
+void MonitorChart::Begin(const std::array<bool, kMonitorSlots>& active, const TimeScale& scale) {
     for (int i = 0; i < kMonitorSlots; ++i) {
         series_[i]->clear();
         pending_[i].clear();
         series_[i]->setVisible(active[i]);
     }
     preTrigger_ = 0;
+    scale_ = scale;
+    triggerX_.reset();
     extent_ = 100;
     SetView({0, 100});
     SetZoom(100);
@@ -153,6 +198,8 @@ void MonitorChart::Flush() {
 
 void MonitorChart::Triggered(int preTrigger) {
     preTrigger_ = preTrigger;
+    scale_.originX = preTrigger;
+    triggerX_ = preTrigger;
     SetView({double(preTrigger), preTrigger + 100.0});
 }
 
@@ -175,6 +222,8 @@ void MonitorChart::Show(const MonitorRecord& record) {
         series_[i]->setVisible(record.active[i]);
     }
     preTrigger_ = 0;
+    scale_ = TimeScaleOf(record);
+    triggerX_ = record.triggered ? std::optional(double(record.preTrigger)) : std::nullopt;
     extent_ = std::max(100, record.SampleCount() + 4);
     SetView({0, double(extent_)});
     SetZoom(100);
@@ -209,7 +258,7 @@ ChartPictureContent MonitorChart::Picture(const QStringList& names) const {
             traces[i].push_back({p.x(), p.y()});
     }
     const QRectF plot = c->plotArea();
-    picture.chart = LayOutChart({View(), int(yAxis_->max())},
+    picture.chart = LayOutChart({View(), int(yAxis_->max()), scale_},
                                 {plot.left(), plot.top(), plot.width(), plot.height()}, traces);
     for (const QGraphicsSimpleTextItem* text :
          {alarmText_, tripText_, errorText_, timeText_, waitingText_})
@@ -237,12 +286,10 @@ void MonitorChart::SetErrorCount(int errors) {
     errorText_->setVisible(errors > 0);
 }
 
-void MonitorChart::SetTimeText(const QString& text) {
-    timeText_->setText(text);
-}
-
-void MonitorChart::SetWaiting(bool waiting) {
-    waitingText_->setVisible(waiting);
+void MonitorChart::SetTriggerState(const QString& text) {
+    waitingText_->setText(text);
+    waitingText_->setVisible(!text.isEmpty());
+    PlaceTexts();
 }
 
 void MonitorChart::SetMarker(int level, bool on) {

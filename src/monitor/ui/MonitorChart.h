@@ -39,8 +39,8 @@ public:
     void SetFullScale(int fullScale);
     void SetBackground(const QColor& colour);
     void SetTraceColour(int slot, const QColor& colour);
-    // A new run: empty traces, those of `active` slots shown.
-    void Begin(const std::array<bool, kMonitorSlots>& active);
+    // A new run: empty traces, those of `active` slots shown, on `scale`.
+    void Begin(const std::array<bool, kMonitorSlots>& active, const TimeScale& scale);
     // A sampled point; drawn with the next batch.
     void Add(int slot, double x, double y);
     // A triggered run: the view starts at the samples held before it.
@@ -58,8 +58,15 @@ public:
     void SetAlarmText(const QString& text);
     void SetTripText(const QString& text);
     void SetErrorCount(int errors); // hidden at 0
-    void SetTimeText(const QString& text);
-    void SetWaiting(bool waiting);
+    // Seconds along the time axis: the numbers under it and the time a
+    // division spans (followed by the unit's text), both kept true through
+    // zoom and panning; the trigger marked at `triggerX` when there is one.
+    // A shown record brings its own.
+    void SetTimeScale(const TimeScale& scale, std::optional<double> triggerX = std::nullopt);
+    void SetTimeUnit(const QString& unit) { unit_ = unit; }
+    // The trigger's state in bold over the plot ("Waiting for Trigger", or
+    // that a record was never triggered); hidden when empty.
+    void SetTriggerState(const QString& text);
     // The trigger marker at `level`, shown when `on` and on the plot.
     void SetMarker(int level, bool on);
 
@@ -77,6 +84,7 @@ private:
     void Flush();
     void SetView(AxisRange view);
     void PlaceTexts();
+    void ShowTime();
     void PlaceMarker();
     int LevelAt(int markerTop) const;
 
@@ -90,6 +98,11 @@ private:
     QGraphicsSimpleTextItem* errorText_ = nullptr;
     QGraphicsSimpleTextItem* timeText_ = nullptr;
     QGraphicsSimpleTextItem* waitingText_ = nullptr;
+    std::array<QGraphicsSimpleTextItem*, kTimeDivisions / kTimeLabelEvery + 1> timeLabels_{};
+    QGraphicsLineItem* triggerLine_ = nullptr;
+    TimeScale scale_;
+    QString unit_;
+    std::optional<double> triggerX_;
     QGraphicsPolygonItem* marker_ = nullptr;
     QGraphicsLineItem* levelLine_ = nullptr;
     int extent_ = 100;

@@ -34,9 +34,9 @@ MonitorReport::MonitorReport(MonitorReportContent content, PageSetup setup)
 // The chart as it was in view, on white with fine lines.
 void MonitorReport::PaintChart(QPainter& p, const QRectF& area) const {
     const QRectF plot = area.adjusted(28, 4, -4, -14);
-    const ChartLayout layout = LayOutChart({content_.view, content_.record.setup.fullScale},
-                                           {plot.left(), plot.top(), plot.width(), plot.height()},
-                                           TracesOf(content_.record));
+    const ChartLayout layout = LayOutChart(
+        {content_.view, content_.record.setup.fullScale, TimeScaleOf(content_.record)},
+        {plot.left(), plot.top(), plot.width(), plot.height()}, TracesOf(content_.record));
     ChartLook look;
     look.grid.setWidthF(0.4);
     look.frame.setWidthF(0.6);
@@ -70,7 +70,7 @@ void MonitorReport::Paint(QPainter& p, int, int dotsPerInch) const {
         p.drawText(QRectF(x + 4, y + (i / 3) * h, width / 3 - 8, h),
                    Qt::AlignLeft | Qt::AlignVCenter, caption + QStringLiteral(" : ") + value);
     }
-    y += 2 * h + 8;
+    y += double((content_.summary.size() + 2) / 3) * h + 8;
 
     // The table: CH, Monitor, Title, Multi., Offset, Min., Max., Start, Stop.
     static const double kEdges[] = {0, 0.06, 0.14, 0.46, 0.54, 0.62, 0.72, 0.82, 0.91, 1};

@@ -91,7 +91,9 @@ MonitorWindow::MonitorWindow(Parts parts, QWidget* parent)
     observer.alarm = [this](const QString& text) { chart_->SetAlarmText(text); };
     observer.trip = [this](const QString& text) { chart_->SetTripText(text); };
     observer.errors = [this](int n) { chart_->SetErrorCount(n); };
-    observer.waiting = [this](bool on) { chart_->SetWaiting(on); };
+    observer.waiting = [this](bool on) {
+        chart_->SetTriggerState(on ? QStringLiteral("Waiting for Trigger") : QString());
+    };
     observer.triggered = [this](int held) { chart_->Triggered(held); };
     observer.driveKeyFailed = [this](bool) { p_.messenger.Show(kMsgNoLink, MsgIcon::Exclamation); };
     session_.Runner().SetObserver(observer);
@@ -211,6 +213,7 @@ QWidget* MonitorWindow::BuildSettingTab() {
 QWidget* MonitorWindow::BuildDisplayTab() {
     auto* page = new QWidget;
     chart_ = new MonitorChart;
+    chart_->SetTimeUnit(Text("Label23", "(s/div)"));
     connect(chart_, &MonitorChart::ZoomChanged, this, [this](int zoom) {
         const QSignalBlocker block(zoom_);
         zoom_->setValue(zoom);
@@ -373,6 +376,7 @@ void MonitorWindow::Reload() {
     MeasureLink();
     session_.ReadRatedValues();
     ShowSetup();
+    time_->setValue(time_->minimum()); // a start shows the shortest time base
 }
 
 void MonitorWindow::ShowSetup() {
@@ -451,20 +455,21 @@ void MonitorWindow::Recount() {
         ShowUnit(i);
     }
     start_->setEnabled(setup_.SelectedCount() > 0 && session_.PortOk() && !p_.flags.MonitorBusy);
-    // The shortest time base leaves every read of a sample its time; a recount
-    // starts from it.
-    if (setup_.ReadsPerSample() > 0) {
+    // The shortest time base leaves every read of a sample its time: a time
+    // base below it rises to it; one above stays as the user set it.
+    if (setup_.ReadsPerSample() > 0)
         time_->setMinimum(setup_.MinTimeBaseMs() / 1000.0);
-        time_->setValue(setup_.MinTimeBaseMs() / 1000.0);
-    }
+    double timeBase = time_->value();
     if (p_.options.MonMode3) {
-        const ContinuousPlan plan = PlanContinuous(p_.options.MonMode3T, p_.options.MonMode3Smp,
-                                                   std::max(1, setup_.PointsPerChannel()));
-        continuousTime_->setText(QString::number(plan.timeBaseSeconds, 'f', 1));
-        chart_->SetTimeText(continuousTime_->text() + Text("Label23", "(s/div)"));
-    } else {
-        chart_->SetTimeText(QString::number(time_->value(), 'f', 1) + Text("Label23", "(s/div)"));
+        timeBase = PlanContinuous(p_.options.MonMode3T, p_.options.MonMode3Smp,
+                                  std::max(1, setup_.PointsPerChannel()))
+                       .timeBaseSeconds;
+        continuousTime_->setText(QString::number(timeBase, 'f', 1));
     }
+    // Until a run or a file gives the chart a record, it states the time
+    // base a run would take.
+    if (session_.Record().SampleCount() == 0)
+        chart_->SetTimeScale({timeBase / kSamplesPerDivision, 0});
     ShowTrigger();
 }
 
@@ -490,6 +495,11 @@ void MonitorWindow::ShowTrigger() {
     const int slope = std::clamp(setup_.triggerSlope, 0, 2);
     slope_->setText(QString::fromUtf8(arrows[slope]) + Text(slopes[slope][0], slopes[slope][1]));
     chart_->SetMarker(level_->value(), on);
+}
+
+// A record of a triggered run stopped before the level was crossed says so.
+void MonitorWindow::ShowTriggerState(const MonitorRecord& record) {
+    chart_->SetTriggerState(record.NeverTriggered() ? Text("LabelC", "Not triggered") : QString());
 }
 
 void MonitorWindow::MeasureLink() {
@@ -558,7 +568,7 @@ void MonitorWindow::Start() {
 
     for (Row& r : rows_)
         r.value->setText(QStringLiteral("0"));
-    chart_->Begin(config.active);
+    chart_->Begin(config.active, {config.setup.timeBaseSeconds / kSamplesPerDivision, 0});
     chart_->SetAlarmText(QString());
     chart_->SetTripText(QString());
     chart_->SetErrorCount(0);
@@ -569,6 +579,7 @@ void MonitorWindow::Start() {
         chart_->Show(record);
     else
         chart_->Finish();
+    ShowTriggerState(record);
     SetRunning(false);
     Recount();
     if (record.tripped && config.stopAtTrip && p_.tripReport)
@@ -696,10 +707,10 @@ void MonitorWindow::Open() {
     p_.options.MonMode6 = record.setup.trip;
     p_.options.MonMode7 = record.setup.stopAtTrip;
     ShowSetup();
+    time_->setValue(record.setup.timeBaseSeconds);
     chart_->Show(record);
+    ShowTriggerState(record);
     chart_->SetErrorCount(record.errors);
-    chart_->SetTimeText(QString::number(record.setup.timeBaseSeconds, 'f', 1) +
-                        Text("Label23", "(s/div)"));
     for (Row& r : rows_)
         r.value->setText(QStringLiteral("0"));
     saveAs_->setEnabled(true);

@@ -98,6 +98,7 @@ private:
     void Recount();
     // The link check and the transaction time, for the shortest time base.
     void MeasureLink();
+    void ShowTriggerState(const MonitorRecord& record);
     void ShowUnit(int slot);
     void SetRunning(bool running);
     void ShowTrigger();
