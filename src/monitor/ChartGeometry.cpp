@@ -82,6 +82,10 @@ TimeScale TimeScaleOf(const MonitorRecord& record) {
             record.triggered ? double(record.preTrigger) : 0.0};
 }
 
+std::optional<double> TriggerXOf(const MonitorRecord& record) {
+    return record.triggered ? std::optional(double(record.preTrigger)) : std::nullopt;
+}
+
 double SecondsPerDivision(AxisRange view, const TimeScale& scale) {
     return (view.max - view.min) / kTimeDivisions * scale.secondsPerX;
 }
@@ -113,7 +117,8 @@ ChartLayout LayOutChart(const ChartAxes& axes, const ChartRect& plot, const Char
                              TimeLabelFormat()),
                        Ticks(plot.Bottom(), plot.top, 0, axes.fullScale, kValueDivisions,
                              ValueLabelFormat(axes.fullScale)),
-                       {}};
+                       {},
+                       std::nullopt};
     if (axes.scale.secondsPerX > 0) {
         std::vector<double> seconds;
         for (int i = 0; i <= kTimeDivisions; i += kTimeLabelEvery)
@@ -127,6 +132,9 @@ ChartLayout LayOutChart(const ChartAxes& axes, const ChartRect& plot, const Char
     }
     const double span = axes.time.max - axes.time.min;
     const double fullScale = std::max(1, axes.fullScale);
+    if (axes.triggerX && span > 0 && *axes.triggerX >= axes.time.min &&
+        *axes.triggerX <= axes.time.max)
+        layout.trigger = plot.left + (*axes.triggerX - axes.time.min) / span * plot.width;
     for (int slot = 0; slot < kMonitorSlots; ++slot) {
         ChartPolyline placed;
         placed.reserve(traces[slot].size());

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace vdk {
@@ -74,6 +75,8 @@ struct TimeScale {
     double SecondsAt(double x) const { return (x - originX) * secondsPerX; }
 };
 TimeScale TimeScaleOf(const MonitorRecord& record);
+// Where a record's trigger is: the sample that crossed the level.
+std::optional<double> TriggerXOf(const MonitorRecord& record);
 // The time a division of `view` spans, and its text ("0.5", "3.77").
 double SecondsPerDivision(AxisRange view, const TimeScale& scale);
 QString DivisionText(double seconds);
@@ -83,6 +86,7 @@ struct ChartAxes {
     AxisRange time;
     int fullScale = 100;
     TimeScale scale;
+    std::optional<double> triggerX; // a triggered record's trigger
 };
 
 // Every this many time divisions a label says the time there.
@@ -99,6 +103,7 @@ struct ChartLayout {
     std::vector<ChartTick> timeTicks;                             // x, left to right
     std::vector<ChartTick> valueTicks;                            // y, from the bottom up
     std::array<std::vector<ChartPolyline>, kMonitorSlots> traces; // the pieces inside the plot
+    std::optional<double> trigger; // x of the trigger's line, when in view
 };
 
 // The axes' printf-like label formats, which the screen's axes take too: the

@@ -109,7 +109,7 @@ void TestChartGeometry::valueLabels_data() {
 void TestChartGeometry::valueLabels() {
     QFETCH(int, fullScale);
     QFETCH(QStringList, labels);
-    const ChartLayout layout = LayOutChart({{0, 100}, fullScale, {}}, {0, 0, 100, 100}, {});
+    const ChartLayout layout = LayOutChart({{0, 100}, fullScale, {}, {}}, {0, 0, 100, 100}, {});
     QStringList found;
     for (const ChartTick& tick : layout.valueTicks)
         found.append(tick.label);
@@ -133,7 +133,7 @@ void TestChartGeometry::layout() {
 
     ChartTraces shifted;
     shifted[0] = {{0, 100}, {100, 100}, {200, 250}};
-    const ChartLayout layout = LayOutChart({{50, 150}, 200, {}}, {10, 20, 200, 100}, shifted);
+    const ChartLayout layout = LayOutChart({{50, 150}, 200, {}, {}}, {10, 20, 200, 100}, shifted);
     QCOMPARE(int(layout.timeTicks.size()), kTimeDivisions + 1);
     QCOMPARE(layout.timeTicks.front().at, 10.0);
     QCOMPARE(layout.timeTicks[1].at, 20.0);
@@ -144,6 +144,10 @@ void TestChartGeometry::layout() {
     const Runs expected{{{10, 70}, {110, 70}, {210, 32.5}}};
     QCOMPARE(layout.traces[0], expected);
     QVERIFY(layout.traces[1].empty());
+    // The trigger's line where its sample is, and none when out of view.
+    QCOMPARE(LayOutChart({{50, 150}, 200, {}, 120.0}, {10, 20, 200, 100}, {}).trigger,
+             std::optional(150.0));
+    QVERIFY(!LayOutChart({{50, 150}, 200, {}, 40.0}, {10, 20, 200, 100}, {}).trigger);
 }
 
 // A square from 10 to 90 on both axes.
@@ -178,7 +182,7 @@ void TestChartGeometry::timeLabels() {
     QFETCH(QStringList, labels);
     QFETCH(QString, division);
     const TimeScale scale{secondsPerX, originX};
-    const ChartLayout layout = LayOutChart({view, 100, scale}, {0, 0, 400, 100}, {});
+    const ChartLayout layout = LayOutChart({view, 100, scale, {}}, {0, 0, 400, 100}, {});
     QStringList found;
     for (int i = 0; i <= kTimeDivisions; ++i)
         if (i % kTimeLabelEvery == 0)

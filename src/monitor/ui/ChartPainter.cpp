@@ -58,6 +58,9 @@ void PaintChart(ChartSurface& surface, const ChartLayout& layout, const ChartLoo
     for (int slot = 0; slot < kMonitorSlots; ++slot)
         for (const ChartPolyline& run : layout.traces[slot])
             surface.Polyline(run, QPen(look.traces[slot], look.traceWidth));
+    if (layout.trigger)
+        surface.Polyline({{*layout.trigger, plot.top}, {*layout.trigger, plot.Bottom()}},
+                         look.trigger);
 }
 
 } // namespace vdk

@@ -44,6 +44,7 @@ struct ChartLook {
     QColor plot = Qt::white;
     QPen grid{QColor(0xC0, 0xC0, 0xC0), 1};
     QPen frame{Qt::black, 1};
+    QPen trigger{QColor(0x00, 0x00, 0x80), 1, Qt::DashDotLine};
     QColor labels = Qt::black;
     QFont font;
     double tickLength = 5; // of the grid lines beyond the plot, towards the labels

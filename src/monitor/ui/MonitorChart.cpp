@@ -74,7 +74,7 @@ MonitorChart::MonitorChart(QWidget* parent) : QChartView(new QChart, parent) {
         label->setBrush(xAxis_->labelsBrush());
     }
     triggerLine_ = new QGraphicsLineItem(c);
-    triggerLine_->setPen(QPen(QColor(0x00, 0x00, 0x80), 1, Qt::DashDotLine));
+    triggerLine_->setPen(ChartLook().trigger);
     triggerLine_->setZValue(8);
     triggerLine_->hide();
     marker_ = new QGraphicsPolygonItem(
@@ -122,7 +122,7 @@ void MonitorChart::ShowTime() {
     const QRectF area = chart()->plotArea();
     const AxisRange view = View();
     const ChartLayout layout =
-        LayOutChart({view, int(yAxis_->max()), scale_},
+        LayOutChart({view, int(yAxis_->max()), scale_, triggerX_},
                     {area.left(), area.top(), area.width(), area.height()}, {});
     for (std::size_t k = 0; k < timeLabels_.size(); ++k) {
         const ChartTick& tick = layout.timeTicks[k * kTimeLabelEvery];
@@ -133,14 +133,9 @@ void MonitorChart::ShowTime() {
     timeText_->setText(scale_.secondsPerX > 0
                            ? DivisionText(SecondsPerDivision(view, scale_)) + unit_
                            : QString());
-    const bool trigger =
-        triggerX_ && *triggerX_ >= view.min && *triggerX_ <= view.max && view.max > view.min;
-    triggerLine_->setVisible(trigger);
-    if (trigger) {
-        const double x =
-            area.left() + (*triggerX_ - view.min) / (view.max - view.min) * area.width();
-        triggerLine_->setLine(x, area.top(), x, area.bottom());
-    }
+    triggerLine_->setVisible(layout.trigger.has_value());
+    if (layout.trigger)
+        triggerLine_->setLine(*layout.trigger, area.top(), *layout.trigger, area.bottom());
 }
 
 void MonitorChart::SetFullScale(int fullScale) {
@@ -223,7 +218,7 @@ void MonitorChart::Show(const MonitorRecord& record) {
     }
     preTrigger_ = 0;
     scale_ = TimeScaleOf(record);
-    triggerX_ = record.triggered ? std::optional(double(record.preTrigger)) : std::nullopt;
+    triggerX_ = TriggerXOf(record);
     extent_ = std::max(100, record.SampleCount() + 4);
     SetView({0, double(extent_)});
     SetZoom(100);
@@ -258,7 +253,7 @@ ChartPictureContent MonitorChart::Picture(const QStringList& names) const {
             traces[i].push_back({p.x(), p.y()});
     }
     const QRectF plot = c->plotArea();
-    picture.chart = LayOutChart({View(), int(yAxis_->max()), scale_},
+    picture.chart = LayOutChart({View(), int(yAxis_->max()), scale_, triggerX_},
                                 {plot.left(), plot.top(), plot.width(), plot.height()}, traces);
     for (const QGraphicsSimpleTextItem* text :
          {alarmText_, tripText_, errorText_, timeText_, waitingText_})

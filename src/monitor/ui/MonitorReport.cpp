@@ -35,7 +35,8 @@ MonitorReport::MonitorReport(MonitorReportContent content, PageSetup setup)
 void MonitorReport::PaintChart(QPainter& p, const QRectF& area) const {
     const QRectF plot = area.adjusted(28, 4, -4, -14);
     const ChartLayout layout = LayOutChart(
-        {content_.view, content_.record.setup.fullScale, TimeScaleOf(content_.record)},
+        {content_.view, content_.record.setup.fullScale, TimeScaleOf(content_.record),
+         TriggerXOf(content_.record)},
         {plot.left(), plot.top(), plot.width(), plot.height()}, TracesOf(content_.record));
     ChartLook look;
     look.grid.setWidthF(0.4);
