@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 
 namespace vdk {
 
@@ -91,6 +92,19 @@ QString ContinuousCell(std::optional<double> read, QChar separator) {
     if (separator == QLatin1Char(','))
         return QString::number(value, 'f', 6);
     return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+int ContinuousKilobytes(const QStringList& header, qint64 recordMs, double intervalMs,
+                        const std::array<bool, kMonitorSlots>& active, QChar separator) {
+    const QByteArray eol = kEol;
+    qint64 bytes = (header.join(QLatin1String(eol)) + QLatin1String(eol)).toUtf8().size();
+    QStringList cells;
+    for (bool on : active)
+        cells.append(ContinuousCell(on ? 100.0 + 1.0 / 3 : 0.0, separator));
+    const qint64 cellBytes = ContinuousRow(0, cells, separator).toUtf8().size() - 1 + eol.size();
+    for (qint64 n = 0; intervalMs > 0 && std::llround(n * intervalMs) <= recordMs; ++n)
+        bytes += cellBytes + QByteArray::number(std::llround(n * intervalMs)).size();
+    return int((bytes + 1023) / 1024);
 }
 
 } // namespace vdk

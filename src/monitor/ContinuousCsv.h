@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 namespace vdk {
@@ -55,5 +56,11 @@ inline QChar ContinuousSeparator(bool decimalComma) {
 QString ContinuousCell(std::optional<double> value, QChar separator);
 
 constexpr int kMonitorSlots = 10;
+
+// What a continuous CSV will take on disk, in kilobytes rounded up: `header`
+// and a row every `intervalMs` for `recordMs`, each `active` slot's cell as
+// wide as a three-digit value's, the others 0.
+int ContinuousKilobytes(const QStringList& header, qint64 recordMs, double intervalMs,
+                        const std::array<bool, kMonitorSlots>& active, QChar separator);
 
 } // namespace vdk

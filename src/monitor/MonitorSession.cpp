@@ -151,6 +151,12 @@ QStringList MonitorSession::ContinuousHeaderOf(const MonitorRunConfig& config) c
                             names, ContinuousSeparator(config.decimalComma));
 }
 
+int MonitorSession::ContinuousKilobytesOf(const MonitorRunConfig& config) const {
+    return ContinuousKilobytes(ContinuousHeaderOf(config), qint64(config.recordMinutes) * 60000,
+                               config.sampleSeconds * 1000.0, config.active,
+                               ContinuousSeparator(config.decimalComma));
+}
+
 const MonitorRecord& MonitorSession::Record(const MonitorRunConfig& config, ContinuousCsv* csv) {
     record_ = MonitorRecord();
     const InverterIdentity& id = p_.paths.Identity();

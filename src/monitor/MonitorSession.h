@@ -85,6 +85,8 @@ public:
                                         const TriggerSettings& trigger, int terminalLevel);
     // The header of the continuous CSV of `config`.
     QStringList ContinuousHeaderOf(const MonitorRunConfig& config) const;
+    // The size the continuous CSV of `config` will take, in kilobytes.
+    int ContinuousKilobytesOf(const MonitorRunConfig& config) const;
 
     MonitorRun& Runner() { return run_; }
     // Runs `config` until it ends: into `csv` when given (continuous),

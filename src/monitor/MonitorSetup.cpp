@@ -226,9 +226,6 @@ int RunWord(double sampleIntervalMs) {
 ContinuousPlan PlanContinuous(int recordMinutes, int sampleSeconds, int pointsPerChannel) {
     ContinuousPlan plan;
     plan.samples = int(unsigned(recordMinutes * 60) / unsigned(std::max(sampleSeconds, 1)));
-    plan.sizeFigure = (plan.samples - 163) * 110 / 1000;
-    if (plan.sizeFigure < 0)
-        plan.sizeFigure = 1;
     const float right = pointsPerChannel > 0
                             ? float(recordMinutes) * float(plan.samples) / float(pointsPerChannel)
                             : 0.0f;
@@ -239,12 +236,12 @@ ContinuousPlan PlanContinuous(int recordMinutes, int sampleSeconds, int pointsPe
     return plan;
 }
 
-QString ContinuousNotice(const Messenger& m, int recordMinutes, int sampleSeconds, int sizeFigure) {
+QString ContinuousNotice(const Messenger& m, int recordMinutes, int sampleSeconds, int kilobytes) {
     const QString nl = QStringLiteral("\n");
     return m.Text(kMsgRecordTime) + QString::number(recordMinutes) + QStringLiteral("(min)") + nl +
            m.Text(kMsgSampleTime) + QString::number(sampleSeconds) + QStringLiteral("(s/point)") +
            nl + nl + m.Text(kMsgCsvWhileMonitoring) + nl + m.Text(kMsgSizeFigure) +
-           QString::number(sizeFigure) + m.Text(kMsgSizeUnit);
+           QString::number(kilobytes) + m.Text(kMsgSizeUnit);
 }
 
 std::optional<int> VoltageClass(const QString& capacity) {

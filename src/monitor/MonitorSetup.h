@@ -120,8 +120,7 @@ int RunWord(double sampleIntervalMs);
 
 // Continuous mode from "Record Time" and "Sampling Time".
 struct ContinuousPlan {
-    int samples = 0;
-    int sizeFigure = 1;
+    int samples = 0;            // after the first: the run takes one more
     int decimation = 1;         // K: samples per plotted point
     double timeBaseSeconds = 0; // per division
 };
@@ -129,9 +128,9 @@ ContinuousPlan PlanContinuous(int recordMinutes, int sampleSeconds, int pointsPe
 
 class Messenger;
 // The notice before a continuous run: record time, sampling time, that the
-// data go to a CSV file, and its size figure (messages 51 to 55).
+// data go to a CSV file, and its size in kilobytes (messages 51 to 55).
 QString ContinuousNotice(const Messenger& messenger, int recordMinutes, int sampleSeconds,
-                         int sizeFigure);
+                         int kilobytes);
 
 // The voltage class digit of a capacity ("-2004", "-S2004": 2), read after
 // its leading hyphen and an "S"; nothing when it is not a digit.

@@ -269,6 +269,11 @@ void TestMonitorRun::continuousRunWritesEveryRow() {
     QCOMPARE(lines.size() - 2, 721); // header, rows, the empty rest
     QVERIFY(lines[1].startsWith("0,50.000000,0.000000"));
     QVERIFY(lines[721].startsWith("7200000,"));
+    // The size said before the run is the file's, within a tenth.
+    const int kilobytes = ContinuousKilobytes({"h"}, 7200000, 10000, b.config.active, ',');
+    QVERIFY2(
+        std::abs(kilobytes - double(file.size()) / 1024) < 0.1 * kilobytes,
+        qPrintable(QStringLiteral("%1 KB said, %2 bytes written").arg(kilobytes).arg(file.size())));
 
     // K = 1: the first point is the first value (no earlier one to average).
     ContinuousCsv stopped(dir.filePath("stopped.csv"));

@@ -144,13 +144,11 @@ void TestMonitorSetup::continuousPlans_data() {
     QTest::addColumn<int>("seconds");
     QTest::addColumn<int>("points");
     QTest::addColumn<int>("samples");
-    QTest::addColumn<int>("size");
     QTest::addColumn<int>("k");
     QTest::addColumn<double>("timeBase");
-    QTest::newRow("120 min, 10 s, one channel") << 120 << 10 << 1250 << 720 << 61 << 2 << 100.0;
-    QTest::newRow("30 min, 300 s") << 30 << 300 << 1250 << 6 << 1 << 1 << 1500.0;
-    QTest::newRow("1440 min, 10 s, five reads")
-        << 1440 << 10 << 250 << 8640 << 932 << 996 << 49800.0;
+    QTest::newRow("120 min, 10 s, one channel") << 120 << 10 << 1250 << 720 << 2 << 100.0;
+    QTest::newRow("30 min, 300 s") << 30 << 300 << 1250 << 6 << 1 << 1500.0;
+    QTest::newRow("1440 min, 10 s, five reads") << 1440 << 10 << 250 << 8640 << 996 << 49800.0;
 }
 
 void TestMonitorSetup::continuousPlans() {
@@ -158,12 +156,10 @@ void TestMonitorSetup::continuousPlans() {
     QFETCH(int, seconds);
     QFETCH(int, points);
     QFETCH(int, samples);
-    QFETCH(int, size);
     QFETCH(int, k);
     QFETCH(double, timeBase);
     const ContinuousPlan plan = PlanContinuous(minutes, seconds, points);
     QCOMPARE(plan.samples, samples);
-    QCOMPARE(plan.sizeFigure, size);
     QCOMPARE(plan.decimation, k);
     QCOMPARE(plan.timeBaseSeconds, timeBase);
 }

@@ -541,12 +541,10 @@ void MonitorWindow::Start() {
 
     std::optional<ContinuousCsv> csv;
     if (o.MonMode3) {
-        const ContinuousPlan plan =
-            PlanContinuous(o.MonMode3T, o.MonMode3Smp, setup_.PointsPerChannel());
-        p_.messenger.ShowText(
-            kMsgRecordTime,
-            ContinuousNotice(p_.messenger, o.MonMode3T, o.MonMode3Smp, plan.sizeFigure),
-            MsgIcon::Exclamation);
+        p_.messenger.ShowText(kMsgRecordTime,
+                              ContinuousNotice(p_.messenger, o.MonMode3T, o.MonMode3Smp,
+                                               session_.ContinuousKilobytesOf(config)),
+                              MsgIcon::Exclamation);
         const auto choice = p_.messenger.Dialogs().SaveFileName(
             FileRequest{p_.monDir, Text("SaveFile2", "Monitor Datas(*.csv)|*.csv"), 1,
                         QStringLiteral("csv"), QString()});
