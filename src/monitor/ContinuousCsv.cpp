@@ -44,6 +44,7 @@ bool ContinuousCsv::Write(const QByteArray& bytes, bool append) {
 bool ContinuousCsv::Start(const QStringList& header) {
     waiting_.clear();
     const QByteArray bytes = (header.join(QLatin1String(kEol)) + QLatin1String(kEol)).toUtf8();
+    heading_ = bytes;
     if (QFileInfo::exists(path_)) {
         header_ = bytes;
         return true;
@@ -61,6 +62,10 @@ bool ContinuousCsv::Append(const QString& row) {
     header_.clear();
     waiting_.clear();
     return true;
+}
+
+QByteArray ContinuousCsv::Unwritten() const {
+    return heading_ + (waiting_.join(QLatin1String(kEol)) + QLatin1String(kEol)).toUtf8();
 }
 
 QStringList ContinuousHeader(const QString& inverter, const QString& recordMinutes,

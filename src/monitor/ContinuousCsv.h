@@ -24,6 +24,9 @@ public:
     // on disk.
     bool Append(const QString& row);
     const QStringList& Waiting() const { return waiting_; }
+    // The header and the rows still waiting: a CSV file of what the target
+    // did not take, to be saved elsewhere.
+    QByteArray Unwritten() const;
     // The system's text of the last failure.
     const QString& Error() const { return error_; }
     const QString& Path() const { return path_; }
@@ -32,7 +35,8 @@ private:
     bool Write(const QByteArray& bytes, bool append);
 
     QString path_;
-    QByteArray header_; // not on disk yet: an older file is still kept
+    QByteArray header_;  // not on disk yet: an older file is still kept
+    QByteArray heading_; // the header as written
     QStringList waiting_;
     QString error_;
 };

@@ -251,7 +251,10 @@ MonitorRecord MonitorRun::RunContinuous(const MonitorRunConfig& config, Continuo
         Checks(config, sample.erroneous, record);
         DriveKeys(config, true);
         // The row goes out before anything can end the run.
+        const qsizetype waitedBefore = csv.Waiting().size();
         csv.Append(ContinuousRow(elapsed, cells, separator));
+        if ((waitedBefore > 0 || !csv.Waiting().isEmpty()) && observer_.rowsWaiting)
+            observer_.rowsWaiting(int(csv.Waiting().size()));
         if (stop_)
             break;
         WaitPumping(clock_, pump_, grid.Due(n + 1), [this] { return stop_; });

@@ -146,6 +146,9 @@ public:
         // Once a run: a sample's deadline passed before it could be taken
         // (the reads outlast the interval, or the line or machine stalled).
         std::function<void()> late;
+        // A continuous run's rows not yet on disk (kept, tried again with
+        // the next), and 0 once they are.
+        std::function<void(int rows)> rowsWaiting;
     };
 
     MonitorRun(CommLink& link, Clock& clock, EventPump& pump, const UPara& values,

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void twoHoursInMilliseconds();
     void csvLayout();
     void rowsThatCannotBeWrittenAreKept();
+    void olderFileKeptUntilTheFirstRow();
 };
 
 void TestMonitorRecorder::catalogueOfTheType() {
@@ -222,6 +223,35 @@ void TestMonitorRecorder::rowsThatCannotBeWrittenAreKept() {
     QFile file(csv.Path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("head\r\n0,1\r\n100,2\r\n200,3\r\n300,4\r\n"));
+}
+
+// An older file of the name stays whole until the new one holds a row: a
+// full disk at the first row leaves it as it was, and what was not taken can
+// be saved elsewhere as a CSV of its own.
+void TestMonitorRecorder::olderFileKeptUntilTheFirstRow() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("run.csv");
+    const auto content = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older recording\r\n");
+    }
+    ContinuousCsv csv(path);
+    QVERIFY(csv.Start({"head"}));
+    QCOMPARE(content(), QByteArray("an older recording\r\n"));
+    {
+        const FullDisk disk(4);
+        QVERIFY(!csv.Append("0,1"));
+        QCOMPARE(content(), QByteArray("an older recording\r\n"));
+        QCOMPARE(csv.Unwritten(), QByteArray("head\r\n0,1\r\n"));
+    }
+    QVERIFY(csv.Append("100,2"));
+    QVERIFY(csv.Append("200,3"));
+    QCOMPARE(content(), QByteArray("head\r\n0,1\r\n100,2\r\n200,3\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestMonitorRecorder)

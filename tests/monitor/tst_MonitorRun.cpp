@@ -39,10 +39,13 @@ struct Bench : RecordedInverter {
                           },
                           [this](int slot, const QString& t) { texts[slot] = t; },
                           [this](const QString& t) { alarm = t; },
-                          [this](const QString& t) { trip = t; }, [this](int n) { errors = n; },
+                          [this](const QString& t) { trip = t; },
+                          [this](int n) { errors = n; },
                           [this](bool r) { failedKeys.append(r); },
                           [this](bool on) { waiting.append(on); },
-                          [this](int held) { preTrigger = held; }, [this] { ++late; }});
+                          [this](int held) { preTrigger = held; },
+                          [this] { ++late; },
+                          {}});
         config.setup.multiplier.fill(10);
         config.displayFactor.fill(1);
     }

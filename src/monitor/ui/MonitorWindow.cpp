@@ -96,6 +96,15 @@ MonitorWindow::MonitorWindow(Parts parts, QWidget* parent)
     };
     observer.triggered = [this](int held) { chart_->Triggered(held); };
     observer.driveKeyFailed = [this](bool) { p_.messenger.Show(kMsgNoLink, MsgIcon::Exclamation); };
+    observer.late = [this] {
+        lateNotice_ = Text("LabelD", "Samples missed: the reads outlast the interval");
+        notice_->setText(lateNotice_);
+    };
+    observer.rowsWaiting = [this](int rows) {
+        notice_->setText(rows > 0 ? Text("LabelE", "Rows waiting for the CSV file:") +
+                                        QLatin1Char(' ') + QString::number(rows)
+                                  : lateNotice_);
+    };
     session_.Runner().SetObserver(observer);
     Reload();
 }
@@ -302,6 +311,10 @@ QWidget* MonitorWindow::BuildDisplayTab() {
     viewing->addWidget(zoom_);
     viewing->addWidget(new QLabel(QStringLiteral("(%)")));
     viewing->addStretch(1);
+    // What a run has to say while it goes on: samples missed, rows waiting.
+    notice_ = new QLabel;
+    notice_->setStyleSheet(QStringLiteral("color: #B03030;"));
+    viewing->addWidget(notice_);
 
     auto* controls = new QHBoxLayout;
     max_ = new QSpinBox;
@@ -566,6 +579,8 @@ void MonitorWindow::Start() {
 
     for (Row& r : rows_)
         r.value->setText(QStringLiteral("0"));
+    lateNotice_.clear();
+    notice_->clear();
     chart_->Begin(config.active, {config.setup.timeBaseSeconds / kSamplesPerDivision, 0});
     chart_->SetAlarmText(QString());
     chart_->SetTripText(QString());
@@ -583,8 +598,27 @@ void MonitorWindow::Start() {
     if (record.tripped && config.stopAtTrip && p_.tripReport)
         p_.tripReport();
     if (csv && !csv->Waiting().isEmpty())
-        p_.messenger.ShowText(kMsgDataError, csv->Path() + QLatin1Char('\n') + csv->Error(),
+        SaveUnwritten(*csv);
+}
+
+// Rows the continuous CSV did not take are offered for another file until
+// they are written there or the user gives them up.
+void MonitorWindow::SaveUnwritten(const ContinuousCsv& csv) {
+    QString error = csv.Error();
+    for (QString failed = csv.Path();;) {
+        p_.messenger.ShowText(kMsgDataError,
+                              failed + QLatin1Char('\n') + error + QStringLiteral("\n\n") +
+                                  Text("LabelE", "Rows waiting for the CSV file:") +
+                                  QLatin1Char(' ') + QString::number(csv.Waiting().size()),
                               MsgIcon::Stop);
+        const auto choice = p_.messenger.Dialogs().SaveFileName(
+            FileRequest{p_.monDir, Text("SaveFile2", "Monitor Datas(*.csv)|*.csv"), 1,
+                        QStringLiteral("csv"), QString()});
+        if (!choice || choice->path.isEmpty() ||
+            WriteFileAtomically(choice->path, csv.Unwritten(), &error))
+            return;
+        failed = choice->path;
+    }
 }
 
 void MonitorWindow::Stop() {

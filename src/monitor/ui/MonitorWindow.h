@@ -73,6 +73,7 @@ public:
     QLineEdit* ValueBox(int slot) const { return rows_[slot].value; }
     QDoubleSpinBox* MultiplierBox(int slot) const { return rows_[slot].multiplier; }
     QDoubleSpinBox* TimeBase() const { return time_; }
+    QLabel* Notice() const { return notice_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -99,6 +100,7 @@ private:
     // The link check and the transaction time, for the shortest time base.
     void MeasureLink();
     void ShowTriggerState(const MonitorRecord& record);
+    void SaveUnwritten(const ContinuousCsv& csv);
     void ShowUnit(int slot);
     void SetRunning(bool running);
     void ShowTrigger();
@@ -133,6 +135,8 @@ private:
     QDoubleSpinBox* time_ = nullptr;
     QLineEdit* continuousTime_ = nullptr;
     QLabel* banner_ = nullptr;
+    QLabel* notice_ = nullptr;
+    QString lateNotice_;
     QPushButton* start_ = nullptr;
     QPushButton* stop_ = nullptr;
     QPushButton* open_ = nullptr;

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void loadsTheTypesItems();
     void runFromStartToStop();
     void continuousRunWritesItsCsv();
+    void continuousRowsTheFileRefusesAreKept();
     void setupKeptOnClosing();
     void triggeredRecordSavedAndOpened();
     void tripStopShowsTheTripData();
@@ -173,6 +174,41 @@ void TestMonitorWindow::continuousRunWritesItsCsv() {
     QVERIFY(lines[11].startsWith("1800000,"));
     QCOMPARE(m.window->Record().SampleCount(), 7);
     QVERIFY(!open->isEnabled());
+}
+
+// The CSV file turns into a folder during the run: the window says at once
+// that rows are waiting, and at the end offers them for another file, which
+// gets the header and every row the first did not take.
+void TestMonitorWindow::continuousRowsTheFileRefusesAreKept() {
+    Monitor m;
+    m.options.MonMode3 = true;
+    m.options.MonMode3T = 30;
+    m.options.MonMode3Smp = 300;
+    m.window->Reload();
+    m.window->show();
+    const QString path = m.f.tree.Path("run.csv");
+    QStringList notices;
+    m.onPump = [&] {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().count('\n') == 5 + 2) {
+            file.close();
+            QVERIFY(file.remove());
+            QVERIFY(QDir().mkdir(path));
+        }
+        if (!notices.contains(m.window->Notice()->text()))
+            notices.append(m.window->Notice()->text());
+    };
+    m.f.dialogs.files.enqueue(path);
+    m.f.dialogs.files.enqueue(m.f.tree.Path("rest.csv"));
+    m.window->Start();
+    QVERIFY2(notices.contains("Rows waiting for the CSV file: 1"), qPrintable(notices.join('|')));
+    QCOMPARE(m.f.dialogs.Numbers().last(), 68);
+    QFile rest(m.f.tree.Path("rest.csv"));
+    QVERIFY(rest.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = rest.readAll().split('\n');
+    QCOMPARE(lines[0].trimmed(), QByteArray("QM40-2004"));
+    QCOMPARE(lines.size() - 1, 5 + 5); // the header, and the samples at 10 to 30 minutes
+    QVERIFY(lines[5].startsWith("600000,"));
 }
 
 void TestMonitorWindow::setupKeptOnClosing() {
