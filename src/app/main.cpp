@@ -256,6 +256,8 @@ int main(int argc, char** argv) {
                                   [&](bool on) { programOptions.ShowBuffers(on); }, can.driveKeys},
                                  QApplication::activeWindow());
             window.exec();
+            if (monitor->isVisible())
+                monitor->OptionsChanged();
         },
         [&](const auto& undo, const auto& redo) { buffers.ShowStores(undo, redo); },
         [&] {

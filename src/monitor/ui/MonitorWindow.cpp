@@ -254,6 +254,7 @@ QWidget* MonitorWindow::BuildDisplayTab() {
         r.value->setReadOnly(true);
         r.value->setFixedWidth(64);
         r.value->setAlignment(Qt::AlignRight);
+        r.value->setEnabled(false); // live only during a run
         r.unitLabel = new QLabel(QStringLiteral("(-)"));
         r.unitLabel->setMinimumWidth(48);
         values->addWidget(r.name, i + 1, 0);
@@ -463,7 +464,7 @@ void MonitorWindow::Recount() {
         const bool on = setup_.slots[i].selected && setup_.slots[i].visible;
         for (QWidget* w :
              std::initializer_list<QWidget*>{rows_[i].item, rows_[i].multiplier, rows_[i].offset,
-                                             rows_[i].name, rows_[i].value, rows_[i].unitLabel})
+                                             rows_[i].name, rows_[i].unitLabel})
             w->setEnabled(on);
         ShowUnit(i);
     }
@@ -529,8 +530,12 @@ void MonitorWindow::SetRunning(bool running) {
     for (QWidget* w : std::initializer_list<QWidget*>{max_, time_, useTrigger_, zoomMode_, zoom_,
                                                       source_, slope_, start_})
         w->setEnabled(!running);
-    for (const Row& r : rows_)
+    // The value boxes are live only while a run reads them; after it they
+    // keep its last values, greyed.
+    for (const Row& r : rows_) {
         r.name->setEnabled(!running && r.select->isChecked());
+        r.value->setEnabled(running && r.select->isChecked());
+    }
     stop_->setEnabled(running);
     open_->setEnabled(!running && !p_.options.MonMode3);
     saveAs_->setEnabled(!running && session_.Record().SampleCount() > 0);
@@ -579,6 +584,7 @@ void MonitorWindow::Start() {
 
     for (Row& r : rows_)
         r.value->setText(QStringLiteral("0"));
+    setWindowTitle(Text("Form", "Monitoring")); // the run's record is no opened file
     lateNotice_.clear();
     notice_->clear();
     chart_->Begin(config.active, {config.setup.timeBaseSeconds / kSamplesPerDivision, 0});
@@ -757,11 +763,17 @@ void MonitorWindow::SaveSetup() {
     session_.SaveSetup();
 }
 
+void MonitorWindow::OptionsChanged() {
+    if (p_.flags.MonitorBusy || !catalogue_.Loaded())
+        return;
+    chart_->SetBackground(ColourOf(p_.options.MonBack));
+    ShowSetup();
+}
+
 bool MonitorWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && !p_.flags.MonitorBusy && catalogue_.Loaded()) {
-        chart_->SetBackground(ColourOf(p_.options.MonBack));
         MeasureLink();
-        ShowSetup();
+        OptionsChanged();
     } else if (event->type() == QEvent::WindowDeactivate && !p_.flags.MonitorBusy) {
         SaveSetup();
     }
@@ -771,6 +783,7 @@ bool MonitorWindow::event(QEvent* event) {
 void MonitorWindow::closeEvent(QCloseEvent* event) {
     if (p_.flags.MonitorBusy) {
         event->ignore();
+        p_.messenger.ShowText(0, Text("LabelF", "Stop the run first."), MsgIcon::Exclamation);
         return;
     }
     SaveSetup();

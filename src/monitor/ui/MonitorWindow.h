@@ -56,6 +56,9 @@ public:
     ~MonitorWindow() override;
 
     // The type's items and the stored set-up, again after New.
+    // The options changed while the window is open: what they decide
+    // follows at once (the continuous mode, the alarm and trip slots).
+    void OptionsChanged();
     void Reload();
     // "Start": the checks, then a normal or continuous run until it ends.
     void Start();

@@ -110,8 +110,11 @@ void TestMonitorWindow::runFromStartToStop() {
     m.window->show();
     bool busy = false;
     bool closedWhileRunning = false;
+    bool liveValues = false;
+    m.window->setWindowTitle("Monitoring File:old.mon (QM40-2004)");
     m.onPump = [&] {
         busy |= m.line->flags.MonitorBusy;
+        liveValues |= m.window->ValueBox(0)->isEnabled();
         if (m.line->clock.now > 10000 && m.line->flags.MonitorBusy) {
             closedWhileRunning |= m.window->close();
             m.window->Stop();
@@ -119,7 +122,12 @@ void TestMonitorWindow::runFromStartToStop() {
     };
     m.window->Start();
     QVERIFY(busy);
+    // Closing during the run is refused with a word; the values are live
+    // only while the run reads them; the run's record is no opened file.
     QVERIFY(!closedWhileRunning);
+    QCOMPARE(m.f.dialogs.messages.last().text, QStringLiteral("Stop the run first."));
+    QVERIFY(liveValues && !m.window->ValueBox(0)->isEnabled());
+    QCOMPARE(m.window->windowTitle(), QStringLiteral("Monitoring"));
     QVERIFY(!m.line->flags.MonitorBusy);
     QCOMPARE(m.mainEnabled, (QList<bool>{false, true}));
     const MonitorRecord& r = m.window->Record();
@@ -158,6 +166,13 @@ void TestMonitorWindow::continuousRunWritesItsCsv() {
         if (b->text() == QLatin1String("Open"))
             open = b;
     QVERIFY(open && !open->isEnabled());
+    // "Open" follows the option as soon as it changes.
+    m.options.MonMode3 = false;
+    m.window->OptionsChanged();
+    QVERIFY(open->isEnabled());
+    m.options.MonMode3 = true;
+    m.window->OptionsChanged();
+    QVERIFY(!open->isEnabled());
     m.f.dialogs.files.enqueue(m.f.tree.Path("run"));
     m.window->Start();
     QCOMPARE(m.f.dialogs.Numbers(), QList<int>{51});
