@@ -266,12 +266,12 @@ int main(int argc, char** argv) {
             config.freqCommNo = Catalogue(paths).FreqCommNo(id.TypeForm);
             config.decimalComma = DecimalCommaOf(settings, id.Language);
             config.eeprom = [&] { return options.Eeprom; };
+            config.ledMs = [&] { return options.PanelTime1; };
             KeyPadSession keyPad(link, clock, uiPump, session.messenger, session.values, config);
             KeyPadWindow window(
                 keyPad, session.texts,
                 {IniFile(paths.InfoIni)
-                         .ReadInteger(QStringLiteral("Setup"), QStringLiteral("Unit"), 0) != 0,
-                 [&] { return options.PanelTime1; }},
+                     .ReadInteger(QStringLiteral("Setup"), QStringLiteral("Unit"), 0) != 0},
                 QApplication::activeWindow());
             window.exec();
         },

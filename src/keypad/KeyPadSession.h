@@ -101,6 +101,9 @@ public:
     quint8 Lamps() const { return lamps_; }
     bool Polling() const { return polling_; }
     bool FcMode() const { return fcMode_; }
+    // "LED Display Timer": the display phase and the FC confirmation blink;
+    // 0 keeps frame A.
+    int LedMs() const { return config_.ledMs(); }
     // Whether a click on `key` acts: every key while polling; under FC mode
     // RUN, STOP and MON, so the drive can still be stopped.
     bool KeyUsable(Key key) const;

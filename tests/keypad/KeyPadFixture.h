@@ -36,6 +36,7 @@ struct Pad : RecordedInverter {
         KeyPadSession::Config config;
         config.freqCommNo = "FA01";
         config.eeprom = [this] { return eeprom; };
+        config.ledMs = [this] { return ledMs; };
         session = std::make_unique<KeyPadSession>(*link, clock, pump, f.messenger, values, config);
         session->SetObserver({{}, {}, [this] { closed = true; }, [this] { ++restarts; }});
     }
@@ -71,6 +72,7 @@ struct Pad : RecordedInverter {
             session->StopPolling();
     }};
     bool eeprom = true;
+    int ledMs = 260; // "LED Display Timer"
     bool closed = false;
     int restarts = 0;
     std::unique_ptr<KeyPadSession> session;

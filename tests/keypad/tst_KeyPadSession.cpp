@@ -291,10 +291,11 @@ void TestKeyPadSession::fcLimitIsTheInverters() {
     QCOMPARE(inverter.values.At(maximum, UPara::Value), QStringLiteral("8000"));
 }
 
-// After a write the entry and "fc  " take turns three times, then the loop
-// is asked to start again.
+// After a write the entry and "fc  " take turns three times, each held for
+// the "LED Display Timer", then the loop is asked to start again.
 void TestKeyPadSession::fcWriteConfirmsAndRestarts() {
     Pad pad;
+    pad.ledMs = 100;
     QStringList shown;
     pad.session->SetObserver(
         {[&] { shown.append(pad.session->Display()); }, {}, {}, [&] { ++pad.restarts; }});
@@ -306,7 +307,7 @@ void TestKeyPadSession::fcWriteConfirmsAndRestarts() {
     const qint64 start = pad.clock.now;
     pad.session->FcEnter();
     QCOMPARE(shown, (QStringList{"30  ", "fc  ", "30  ", "fc  ", "30  ", "fc  ", "    "}));
-    QVERIFY(pad.clock.now - start >= 6 * 260);
+    QVERIFY(pad.clock.now - start >= 6 * 100 && pad.clock.now - start < 6 * 260);
     QCOMPARE(pad.restarts, 1);
     QVERIFY(!pad.session->FcMode());
     QCOMPARE(*pad.sim->RamValue(u"FA01"), 3000);

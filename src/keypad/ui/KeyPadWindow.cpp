@@ -111,7 +111,7 @@ KeyPadWindow::KeyPadWindow(KeyPadSession& session, const LanguageTexts& texts, C
                                                      update();
                                                  },
                                                  [this](bool run) {
-                                                     const int ms = context_.ledMs();
+                                                     const int ms = session_.LedMs();
                                                      if (run && ms > 0)
                                                          phaseTimer_->start(ms);
                                                      else

@@ -22,8 +22,6 @@ class KeyPadWindow final : public QDialog {
 public:
     struct Context {
         bool unit = false; // [Setup] Unit: the unit picture is on the panel
-        // "LED Display Timer", read at each start of the loop; 0 keeps frame A.
-        std::function<int()> ledMs = [] { return 260; };
     };
 
     KeyPadWindow(KeyPadSession& session, const LanguageTexts& texts, Context context,

@@ -18,8 +18,8 @@ namespace {
 struct Window {
     explicit Window(int cycles) : pad(cycles) {
         pad.link->OpenPort();
-        window = std::make_unique<KeyPadWindow>(*pad.session, pad.f.texts,
-                                                KeyPadWindow::Context{true, [] { return 260; }});
+        window =
+            std::make_unique<KeyPadWindow>(*pad.session, pad.f.texts, KeyPadWindow::Context{true});
         window->resize(260, 340);
     }
     QPoint Centre(Key key) const { return window->KeyRect(key).center().toPoint(); }
