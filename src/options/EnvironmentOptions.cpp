@@ -16,6 +16,11 @@ const OptionField kPanelTimeField{"PanelTime1", 0, 1000};
 const OptionField kMonValField{"MonVal", 0, 100};
 const OptionField kRecordTimeField{"MonMode3T", 30, 1440};
 const OptionField kSamplingTimeField{"MonMode3Smp", 10, 300};
+// A read given more than this margin would not fit the longest time base
+// (30 s a division of five samples) even alone.
+const OptionField kSpeedMarginField{"MMG", 0, 5950};
+// Each a read on the line while the window waits: more tell nothing new.
+const OptionField kCheckTimesField{"ComChkTimes", 1, 100};
 
 namespace {
 
@@ -63,7 +68,7 @@ void EnvironmentOptions::Load(const IniFile& s) {
     ranged(kSamplingTimeField, MonMode3Smp);
     MonMode2Multi =
         s.ReadIntegerClamped(kOptions, QStringLiteral("MonMode2Multi"), MonMode2Multi, 1, 20000);
-    MMG = std::max(0, s.ReadInteger(kOptions, QStringLiteral("MMG"), MMG));
+    ranged(kSpeedMarginField, MMG);
     for (auto [key, colour] : {std::pair{"MonBack", &MonBack},
                                {"MCC", &MCC},
                                {"MBC", &MBC},

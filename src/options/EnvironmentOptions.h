@@ -93,7 +93,7 @@ struct OptionField {
     int high;
 };
 extern const OptionField kSnapshotKeepField, kUndoMaxField, kPanelTimeField, kMonValField,
-    kRecordTimeField, kSamplingTimeField;
+    kRecordTimeField, kSamplingTimeField, kSpeedMarginField, kCheckTimesField;
 
 // The multiplier field: a number with two decimals from 0.01 to 200.00,
 // stored times 100. Message 68 for text that is no number, 42 for one out of

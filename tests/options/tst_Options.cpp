@@ -96,6 +96,9 @@ void TestOptions::valuesOutOfRangeAreClamped() {
     QCOMPARE(o.MonMode2Multi, 1);
     QCOMPARE(o.MMG, 0);
     QVERIFY(o.ResultC); // never both comparison boxes off
+    // A margin near the integer's end would overflow the shortest read time.
+    o.Load(IniFile(t.Write("b.ini", "[Options]\r\nMMG=2147483600\r\n")));
+    QCOMPARE(o.MMG, 5950);
 }
 
 void TestOptions::comparisonBoxesNeverBothOff() {

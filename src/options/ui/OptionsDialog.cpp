@@ -17,7 +17,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <limits>
 
 namespace vdk {
 
@@ -32,7 +31,6 @@ struct NumberField {
 
 // The number fields of the window; the multiplier has its own check.
 const std::map<std::string, NumberField>& NumberFields() {
-    constexpr int kNoLimit = std::numeric_limits<int>::max();
     static const std::map<std::string, NumberField> fields{
         {"UndoMax", {kUndoMaxField, &Options::UndoMax}},
         {"SnapshotKeep", {kSnapshotKeepField, &Options::SnapshotKeep}},
@@ -40,8 +38,8 @@ const std::map<std::string, NumberField>& NumberFields() {
         {"MonVal", {kMonValField, &Options::MonVal}},
         {"MonMode3T", {kRecordTimeField, &Options::MonMode3T}},
         {"MonMode3Smp", {kSamplingTimeField, &Options::MonMode3Smp}},
-        {"MMG", {{"MMG", 0, kNoLimit}, &Options::MMG}},
-        {"ComChkTimes", {{"ComChkTimes", 1, kNoLimit}, &Options::ComChkTimes}}};
+        {"MMG", {kSpeedMarginField, &Options::MMG}},
+        {"ComChkTimes", {kCheckTimesField, &Options::ComChkTimes}}};
     return fields;
 }
 
