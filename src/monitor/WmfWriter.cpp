@@ -246,7 +246,14 @@ private:
     void Draw(const WmfText& t) {
         if (t.text.isEmpty())
             return;
-        const Encoded text = Encode(t.text);
+        // The count is a 16-bit word: a longer text is cut, at a character.
+        constexpr qsizetype kMostBytes = 32767;
+        QString shown = t.text;
+        Encoded text = Encode(shown);
+        while (text.bytes.size() > kMostBytes) {
+            shown.chop(std::max<qsizetype>(1, (text.bytes.size() - kMostBytes) / 2));
+            text = Encode(shown);
+        }
         UseFont(t, text.charset);
         if (textColour_ != t.colour) {
             Bytes b;

@@ -175,6 +175,10 @@ void TestWmfWriter::textEncoding_data() {
                              << QByteArray("Temp. \xB0"
                                            "C")
                              << 0;
+    // A record's count holds 32767 bytes: a longer text is cut to fit, and
+    // the record says what it holds.
+    QTest::newRow("longer than a record holds")
+        << QString(40000, QLatin1Char('a')) << QByteArray(32767, 'a') << 0;
     QStringEncoder shiftJis("Shift-JIS");
     const QString japanese = QStringLiteral("\u51FA\u529B\u5468\u6CE2\u6570"); // output frequency
     if (shiftJis.isValid())

@@ -29,13 +29,18 @@ WmfColour Wmf(const QColor& c) {
     return {quint8(c.red()), quint8(c.green()), quint8(c.blue())};
 }
 
+// A metafile's coordinates are 16-bit.
+int WmfCoordinate(double v) {
+    return int(std::lround(std::clamp(v, -32768.0, 32767.0)));
+}
+
 WmfPoint Wmf(const ChartPoint& p) {
-    return {int(std::lround(p.x)), int(std::lround(p.y))};
+    return {WmfCoordinate(p.x), WmfCoordinate(p.y)};
 }
 
 WmfRect Wmf(const QRectF& r) {
-    return {int(std::lround(r.left())), int(std::lround(r.top())), int(std::lround(r.right())),
-            int(std::lround(r.bottom()))};
+    return {WmfCoordinate(r.left()), WmfCoordinate(r.top()), WmfCoordinate(r.right()),
+            WmfCoordinate(r.bottom())};
 }
 
 int Width(const QPen& pen) {
