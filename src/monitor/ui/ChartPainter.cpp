@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
+#include <cmath>
 
 namespace vdk {
 
@@ -30,6 +31,26 @@ void PainterSurface::Text(QPointF baseline, const QString& text, const QFont& fo
     painter_.setFont(font);
     painter_.setPen(colour);
     painter_.drawText(baseline, text);
+}
+
+namespace {
+
+// Relative luminance, as contrast ratios are reckoned.
+double Luminance(const QColor& c) {
+    const auto linear = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+} // namespace
+
+QColor OnPaper(const QColor& colour) {
+    constexpr double kMostLuminance = 1.05 / 3 - 0.05; // 3:1 against white
+    QColor c = colour.toRgb();
+    while (Luminance(c) > kMostLuminance)
+        c = c.darker(110);
+    return c;
 }
 
 void PaintChart(ChartSurface& surface, const ChartLayout& layout, const ChartLook& look) {

@@ -53,6 +53,10 @@ struct ChartLook {
     std::array<QColor, kMonitorSlots> traces{};
 };
 
+// A colour as it stays legible on white paper: light ones (pure green, cyan,
+// yellow) darkened to a contrast of at least 3:1, dark ones as they are.
+QColor OnPaper(const QColor& colour);
+
 // The plot, its grid, its frame, the labels of both axes and the traces.
 void PaintChart(ChartSurface& surface, const ChartLayout& layout, const ChartLook& look);
 

@@ -46,7 +46,7 @@ void MonitorReport::PaintChart(QPainter& p, const QRectF& area) const {
     look.labelGap = 3;
     look.traceWidth = 0.8;
     for (int slot = 0; slot < kMonitorSlots; ++slot)
-        look.traces[slot] = ColourOf(content_.colours[slot]);
+        look.traces[slot] = OnPaper(ColourOf(content_.colours[slot]));
     PainterSurface surface(p);
     vdk::PaintChart(surface, layout, look);
 }
@@ -95,7 +95,7 @@ void MonitorReport::Paint(QPainter& p, int, int dotsPerInch) const {
     for (int i = 0; i < content_.rows.size(); ++i) {
         const MonitorReportRow& r = content_.rows[i];
         row({r.channel, r.monitor, r.title, r.multiplier, r.offset, r.min, r.max, r.start, r.stop},
-            y, h, ColourOf(content_.colours[i]), false);
+            y, h, OnPaper(ColourOf(content_.colours[i])), false);
         y += h;
     }
     p.restore();

@@ -1,5 +1,6 @@
 // Pictures of the monitor's chart: each format read back, the legend's
-// traces only, and failed saves that leave no file or the old one.
+// traces only, failed saves that leave no file or the old one, and the
+// colours traces take on paper.
 #include "FullDisk.h"
 #include "monitor/MonitorRun.h"
 #include "monitor/ui/MonitorChart.h"
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void formatOf();
     void savesEachFormat_data();
     void savesEachFormat();
+    void paperColours_data();
+    void paperColours();
     void failedSave_data();
     void failedSave();
 };
@@ -195,6 +198,35 @@ void TestChartPicture::failedSave() {
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              fullDisk ? QStringList{name} : QStringList{});
+}
+
+void TestChartPicture::paperColours_data() {
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("pure green") << QColor(0, 255, 0) << false;
+    QTest::newRow("cyan") << QColor(0, 255, 255) << false;
+    QTest::newRow("yellow") << QColor(255, 255, 0) << false;
+    QTest::newRow("red") << QColor(255, 0, 0) << true;
+    QTest::newRow("blue") << QColor(0, 0, 255) << true;
+    QTest::newRow("navy") << QColor(0, 0, 128) << true;
+}
+
+// On paper a trace keeps its hue, dark enough to read on white (3:1).
+void TestChartPicture::paperColours() {
+    QFETCH(QColor, colour);
+    QFETCH(bool, kept);
+    const QColor paper = OnPaper(colour);
+    QCOMPARE(paper == colour, kept);
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) +
+               0.0722 * linear(c.blueF());
+    };
+    QVERIFY(1.05 / (luminance(paper) + 0.05) >= 3);
+    if (!kept)
+        QVERIFY(std::abs(paper.hsvHue() - colour.hsvHue()) <= 2);
 }
 
 QTEST_MAIN(TestChartPicture)
