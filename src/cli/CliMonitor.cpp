@@ -86,7 +86,7 @@ int Cli::Monitor(const QCommandLineParser& parser, Session& s) {
     if (keys.isEmpty() || keys.size() > kMonitorSlots)
         return Fail(QStringLiteral("monitor needs --items with one to ten items"));
     MonitorRecorder::Config config;
-    QStringList names;
+    QStringList headings;
     QList<int> items;
     for (const QString& key : keys) {
         const auto index = catalogue.IndexOfKey(key.trimmed());
@@ -94,7 +94,7 @@ int Cli::Monitor(const QCommandLineParser& parser, Session& s) {
             return Fail(QStringLiteral("'%1' is not a monitor item of %2")
                             .arg(key, s.paths.Identity().TypeForm));
         items.append(int(*index));
-        names.append(catalogue.items[*index].name);
+        headings.append(catalogue.items[*index].Heading());
         config.channels.append(monitor.ChannelOf(catalogue.items[*index]));
     }
     int interval = 0;
@@ -134,9 +134,9 @@ int Cli::Monitor(const QCommandLineParser& parser, Session& s) {
     const QChar separator = ContinuousSeparator(monitor.DecimalComma());
     const double recordMs = byCount ? double(amount) * interval : double(amount) * 1000;
     const QStringList header = ContinuousHeader(
-        s.paths.Identity().TypeForm + s.paths.Identity().Capacity,
+        s.paths.Identity().TypeForm + s.paths.Identity().Capacity, QDateTime::currentDateTime(),
         QString::number(recordMs / 60000, 'g', 6), QString::number(interval / 1000.0, 'g', 6),
-        s.messenger.Text(kMsgTimeLabel), names, separator);
+        s.messenger.Text(kMsgTimeLabel), headings, separator);
     std::optional<ContinuousCsv> csv;
     if (!path.isEmpty()) {
         csv.emplace(path);

@@ -68,18 +68,27 @@ QByteArray ContinuousCsv::Unwritten() const {
     return heading_ + (waiting_.join(QLatin1String(kEol)) + QLatin1String(kEol)).toUtf8();
 }
 
-QStringList ContinuousHeader(const QString& inverter, const QString& recordMinutes,
-                             const QString& sampleSeconds, const QString& timeLabel,
-                             const QStringList& itemNames, QChar separator) {
+QString StartText(const QDateTime& start) {
+    return start.isValid() ? start.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
+                           : QStringLiteral("-");
+}
+
+QStringList ContinuousHeader(const QString& inverter, const QDateTime& start,
+                             const QString& recordMinutes, const QString& sampleSeconds,
+                             const QString& timeLabel, const QStringList& itemHeadings,
+                             QChar separator) {
     QStringList names{timeLabel};
     QStringList channels{QStringLiteral(" ")};
     for (int slot = 0; slot < kMonitorSlots; ++slot) {
-        const QString name = itemNames.value(slot);
+        const QString name = itemHeadings.value(slot);
         names.append(name.isEmpty() ? QStringLiteral("-") : name);
         channels.append(QStringLiteral("(CH%1)").arg(slot + 1));
     }
-    return {inverter, recordMinutes + QStringLiteral("(min)"),
-            sampleSeconds + QStringLiteral("(s/point)"), names.join(separator),
+    return {inverter,
+            StartText(start),
+            recordMinutes + QStringLiteral("(min)"),
+            sampleSeconds + QStringLiteral("(s/point)"),
+            names.join(separator),
             channels.join(separator)};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -42,12 +43,15 @@ private:
 };
 
 // The header of a continuous CSV: the inverter's type-form and capacity, the
-// record time in minutes, the sampling time in seconds per point, the time
-// label (message 56) with the ten item names ("-" for a free slot), and the
-// channel names.
-QStringList ContinuousHeader(const QString& inverter, const QString& recordMinutes,
-                             const QString& sampleSeconds, const QString& timeLabel,
-                             const QStringList& itemNames, QChar separator);
+// start date and time, the record time in minutes, the sampling time in
+// seconds per point, the time label (message 56) with the ten item headings
+// (name and unit, "-" for a free slot), and the channel names.
+QStringList ContinuousHeader(const QString& inverter, const QDateTime& start,
+                             const QString& recordMinutes, const QString& sampleSeconds,
+                             const QString& timeLabel, const QStringList& itemHeadings,
+                             QChar separator);
+// A start date and time as the CSV headers give it, "-" when not known.
+QString StartText(const QDateTime& start);
 // One row: the elapsed milliseconds and ten cells.
 QString ContinuousRow(qint64 elapsedMs, const QStringList& cells, QChar separator);
 // The separator of the program's language: ";" where the decimal mark is a

@@ -5,6 +5,10 @@
 
 namespace vdk {
 
+QString MonitorItem::Heading() const {
+    return unit.isEmpty() || unit == QLatin1String("(-)") ? name : name + unit;
+}
+
 QString MonitorItem::Format(quint32 word, double value, int decimals, bool decimalComma) const {
     switch (kind) {
     case Kind::Bit:

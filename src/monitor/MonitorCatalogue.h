@@ -24,6 +24,8 @@ struct MonitorItem {
     QString name;    // the display name
     QString unit;    // the normal unit: the unit key without its first two characters
     QString altUnit; // the alternative unit, "(-)" for none
+    // The name with the normal unit, as a column or legend heads a channel.
+    QString Heading() const;
     UnitChange unitChange = UnitChange::None;
 
     bool IsBit() const { return kind == Kind::Bit; }

@@ -345,7 +345,7 @@ std::optional<MonitorFile> ParseMonitorFile(const QByteArray& bytes, int itemCou
 }
 
 QByteArray MonitorCsvTable(const MonitorRecord& record, const QString& inverter,
-                           const QStringList& itemNames, const MonitorTableTexts& texts,
+                           const QStringList& itemHeadings, const MonitorTableTexts& texts,
                            bool decimalComma) {
     const MonitorRecordSetup& s = record.setup;
     const QChar separator = QLatin1Char(decimalComma ? ';' : ',');
@@ -355,13 +355,14 @@ QByteArray MonitorCsvTable(const MonitorRecord& record, const QString& inverter,
     };
     std::array<QString, kMonitorSlots> names, multipliers, channels;
     for (int slot = 0; slot < kMonitorSlots; ++slot) {
-        const QString name = itemNames.value(slot);
+        const QString name = itemHeadings.value(slot);
         names[slot] = name.isEmpty() ? QStringLiteral("-") : name;
         multipliers[slot] = general(s.Multiplier(slot));
         channels[slot] = QStringLiteral("(CH%1)").arg(slot + 1);
     }
     QStringList lines{
         inverter,
+        StartText(record.start),
         Joined(texts.title, names, separator),
         Joined(texts.multiplier, multipliers, separator),
         Joined(texts.offset, Cells(s.offset, [](int o) { return QString::number(o); }), separator),
@@ -386,26 +387,26 @@ MonitorTableTexts MonitorTableTextsOf(const Messenger& messenger) {
             messenger.Text(kMsgTimeLabel), messenger.Text(kMsgErrorCount)};
 }
 
-QStringList RecordItemNames(const MonitorRecord& record, const MonitorCatalogue& catalogue) {
-    QStringList names;
+QStringList RecordItemHeadings(const MonitorRecord& record, const MonitorCatalogue& catalogue) {
+    QStringList headings;
     for (int slot = 0; slot < kMonitorSlots; ++slot) {
         const int item = record.setup.item[slot];
-        names.append(record.active[slot] && item < catalogue.items.size()
-                         ? catalogue.items[item].name
-                         : QString());
+        headings.append(record.active[slot] && item < catalogue.items.size()
+                            ? catalogue.items[item].Heading()
+                            : QString());
     }
-    return names;
+    return headings;
 }
 
 std::optional<QByteArray> MonitorDataBytes(const QString& path, const MonitorRecord& record,
                                            const MonitorFileInverter& inverter,
-                                           const QStringList& itemNames,
+                                           const QStringList& itemHeadings,
                                            const MonitorTableTexts& texts, bool decimalComma) {
     const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
     if (suffix == QLatin1String("mon"))
         return MonitorFileBytes(record, inverter);
     if (suffix == QLatin1String("csv"))
-        return MonitorCsvTable(record, inverter.typeForm + inverter.capacity, itemNames, texts,
+        return MonitorCsvTable(record, inverter.typeForm + inverter.capacity, itemHeadings, texts,
                                decimalComma);
     return std::nullopt;
 }

@@ -56,22 +56,23 @@ struct MonitorTableTexts {
 // The labels in the run's language: [PrintMon] Label3 to Label5, messages
 // 56 and 85.
 MonitorTableTexts MonitorTableTextsOf(const Messenger& messenger);
-// The item name of each slot that has values, else an empty text.
-QStringList RecordItemNames(const MonitorRecord& record, const MonitorCatalogue& catalogue);
+// The item heading (name and unit) of each slot that has values, else an
+// empty text.
+QStringList RecordItemHeadings(const MonitorRecord& record, const MonitorCatalogue& catalogue);
 
-// The CSV table of a finished record: the header lines (inverter, item names
-// with "-" for a free slot, multipliers, offsets, channels, error count),
-// then a row per sample of the unscaled values; ";" and decimal commas in a
-// decimal-comma language.
+// The CSV table of a finished record: the header lines (inverter, start,
+// item headings with "-" for a free slot, multipliers, offsets, channels,
+// error count), then a row per sample of the unscaled values on the record's
+// time line; ";" and decimal commas in a decimal-comma language.
 QByteArray MonitorCsvTable(const MonitorRecord& record, const QString& inverter,
-                           const QStringList& itemNames, const MonitorTableTexts& texts,
+                           const QStringList& itemHeadings, const MonitorTableTexts& texts,
                            bool decimalComma);
 
 // A record as the data file its name asks for: a monitor file (.mon) or
 // its CSV table (.csv); nothing for any other extension.
 std::optional<QByteArray> MonitorDataBytes(const QString& path, const MonitorRecord& record,
                                            const MonitorFileInverter& inverter,
-                                           const QStringList& itemNames,
+                                           const QStringList& itemHeadings,
                                            const MonitorTableTexts& texts, bool decimalComma);
 
 // The save dialog of a record: every form, or after a continuous run only

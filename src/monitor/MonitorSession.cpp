@@ -141,14 +141,15 @@ MonitorRunConfig MonitorSession::ConfigureTriggered(const QList<int>& items,
 }
 
 QStringList MonitorSession::ContinuousHeaderOf(const MonitorRunConfig& config) const {
-    QStringList names;
+    QStringList headings;
     for (int slot = 0; slot < kMonitorSlots; ++slot)
-        names.append(config.active[slot] ? catalogue_.items[config.setup.item[slot]].name
-                                         : QString());
+        headings.append(config.active[slot] ? catalogue_.items[config.setup.item[slot]].Heading()
+                                            : QString());
     const InverterIdentity& id = p_.paths.Identity();
-    return ContinuousHeader(id.TypeForm + id.Capacity, QString::number(config.recordMinutes),
+    return ContinuousHeader(id.TypeForm + id.Capacity, QDateTime::currentDateTime(),
+                            QString::number(config.recordMinutes),
                             QString::number(config.sampleSeconds), p_.messenger.Text(kMsgTimeLabel),
-                            names, ContinuousSeparator(config.decimalComma));
+                            headings, ContinuousSeparator(config.decimalComma));
 }
 
 int MonitorSession::ContinuousKilobytesOf(const MonitorRunConfig& config) const {
@@ -199,13 +200,13 @@ void MonitorSession::Take(const MonitorFile& file) {
 }
 
 std::optional<QByteArray> MonitorSession::FileBytes(const QString& path) const {
-    return MonitorDataBytes(path, record_, recordInverter_, ItemNames(),
+    return MonitorDataBytes(path, record_, recordInverter_, ItemHeadings(),
                             MonitorTableTextsOf(p_.messenger), DecimalComma());
 }
 
 QByteArray MonitorSession::CsvTable() const {
     return MonitorCsvTable(record_, recordInverter_.typeForm + recordInverter_.capacity,
-                           ItemNames(), MonitorTableTextsOf(p_.messenger), DecimalComma());
+                           ItemHeadings(), MonitorTableTextsOf(p_.messenger), DecimalComma());
 }
 
 MonitorReportContent MonitorSession::Report(AxisRange view, int zoom) const {

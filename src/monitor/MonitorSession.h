@@ -108,7 +108,7 @@ public:
     // record was taken on.
     std::optional<QByteArray> FileBytes(const QString& path) const;
     QByteArray CsvTable() const;
-    QStringList ItemNames() const { return RecordItemNames(record_, catalogue_); }
+    QStringList ItemHeadings() const { return RecordItemHeadings(record_, catalogue_); }
     // The printed report of the record as `view` shows it, in the set-up's
     // colours, with the slots the record had room for, headed by the
     // inverter it was taken on.

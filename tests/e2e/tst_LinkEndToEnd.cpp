@@ -501,15 +501,16 @@ void TestLinkEndToEnd::monitorRecords() {
     const QString written = QString::fromUtf8(csv.readAll());
     QCOMPARE(written, QString(r.out).replace("\n", "\r\n"));
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 5 + 5);
+    QCOMPARE(lines.size(), 6 + 5);
     QCOMPARE(lines[0], QStringLiteral("QM40-2004"));
-    QCOMPARE(lines[3].section(',', 0, 2), QStringLiteral("Time(ms),Output frequency,Running"));
+    QCOMPARE(lines[4].section(',', 0, 2),
+             QStringLiteral("Time(ms),Output frequency(Hz),Running(bit)"));
     for (int n = 0; n < 5; ++n) {
-        const QStringList cells = lines[5 + n].split(',');
+        const QStringList cells = lines[6 + n].split(',');
         QCOMPARE(cells.size(), 11);
         const int elapsed = cells[0].toInt();
         // On the grid: never early, and never as late as the next sample.
-        QVERIFY2(elapsed >= n * 100 && elapsed < n * 100 + 100, qPrintable(lines[5 + n]));
+        QVERIFY2(elapsed >= n * 100 && elapsed < n * 100 + 100, qPrintable(lines[6 + n]));
         if (cells[2] != QLatin1String("ERROR"))
             QCOMPARE(cells[2], QStringLiteral("15.000000")); // running: the terminal level
     }
@@ -610,8 +611,9 @@ void TestLinkEndToEnd::triggeredRecord() {
     QFile table(csv);
     QVERIFY(table.open(QIODevice::ReadOnly));
     const QList<QByteArray> rows = table.readAll().split('\n');
-    QVERIFY2(rows[1].startsWith("Title,Output current,Output frequency,-"), rows[1].constData());
-    QCOMPARE(rows.size(), 6 + 40 + 1);
+    QVERIFY2(rows[2].startsWith("Title,Output current(%),Output frequency(Hz),-"),
+             rows[2].constData());
+    QCOMPARE(rows.size(), 7 + 40 + 1);
 
     // The monitor report of the file: the table names both items.
     const QString pdf = dir.filePath("rise.pdf");

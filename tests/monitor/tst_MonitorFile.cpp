@@ -317,9 +317,10 @@ void TestMonitorFile::csvTable() {
     const QStringList lines =
         Lines(MonitorCsvTable(StoppedRun(), "QM40-2004", {"Output frequency", "", "DC voltage"},
                               {"Title", "Multi.", "Offset", "Time(ms)", "Err.:"}, decimalComma));
-    QCOMPARE(lines.size(), 6 + 37);
+    QCOMPARE(lines.size(), 7 + 37);
     QCOMPARE(lines[0], QStringLiteral("QM40-2004"));
-    QCOMPARE(lines.mid(1, 6), expected);
+    QCOMPARE(lines[1], QStringLiteral("-")); // no start known
+    QCOMPARE(lines.mid(2, 6), expected);
 }
 
 // The point's value as sampled, and its time from the record's time base.

@@ -193,10 +193,11 @@ void TestMonitorRecorder::twoHoursInMilliseconds() {
 
 void TestMonitorRecorder::csvLayout() {
     const QStringList header =
-        ContinuousHeader("QM40-2004", "120", "10", "Time(ms)", {"Output frequency"}, ',');
+        ContinuousHeader("QM40-2004", QDateTime(QDate(2026, 12, 12), QTime(9, 30, 15)), "120", "10",
+                         "Time(ms)", {"Output frequency(Hz)"}, ',');
     QCOMPARE(header,
-             (QStringList{"QM40-2004", "120(min)", "10(s/point)",
-                          "Time(ms),Output frequency,-,-,-,-,-,-,-,-,-",
+             (QStringList{"QM40-2004", "2026/12/12 09:30:15", "120(min)", "10(s/point)",
+                          "Time(ms),Output frequency(Hz),-,-,-,-,-,-,-,-,-",
                           " ,(CH1),(CH2),(CH3),(CH4),(CH5),(CH6),(CH7),(CH8),(CH9),(CH10)"}));
     QCOMPARE(ContinuousRow(100, {ContinuousCell(50, ','), "ERROR"}, ','),
              QStringLiteral("100,50.000000,ERROR,0.000000,0.000000,0.000000,0.000000,0.000000,"

@@ -670,7 +670,7 @@ void MonitorWindow::SaveAs() {
     QString error;
     const bool written =
         data ? WriteFileAtomically(path, *data, &error)
-             : SaveChartPicture(chart_->Picture(session_.ItemNames()), path, &error);
+             : SaveChartPicture(chart_->Picture(session_.ItemHeadings()), path, &error);
     QApplication::restoreOverrideCursor();
     if (!written) {
         p_.messenger.ShowText(kMsgDataError, path + QLatin1Char('\n') + error, MsgIcon::Stop);

@@ -183,10 +183,11 @@ void TestMonitorWindow::continuousRunWritesItsCsv() {
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csv.readAll().split('\n');
     QCOMPARE(lines[0].trimmed(), QByteArray("QM40-2004"));
-    QCOMPARE(lines[1].trimmed(), QByteArray("30(min)"));
-    QCOMPARE(lines.size() - 1, 5 + 7); // samples at 0, 5, ... 30 minutes
-    QVERIFY(lines[5].startsWith("0,"));
-    QVERIFY(lines[11].startsWith("1800000,"));
+    QVERIFY(QDateTime::fromString(QString(lines[1].trimmed()), "yyyy/MM/dd HH:mm:ss").isValid());
+    QCOMPARE(lines[2].trimmed(), QByteArray("30(min)"));
+    QCOMPARE(lines.size() - 1, 6 + 7); // samples at 0, 5, ... 30 minutes
+    QVERIFY(lines[6].startsWith("0,"));
+    QVERIFY(lines[12].startsWith("1800000,"));
     QCOMPARE(m.window->Record().SampleCount(), 7);
     QVERIFY(!open->isEnabled());
 }
@@ -205,7 +206,7 @@ void TestMonitorWindow::continuousRowsTheFileRefusesAreKept() {
     QStringList notices;
     m.onPump = [&] {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.readAll().count('\n') == 5 + 2) {
+        if (file.open(QIODevice::ReadOnly) && file.readAll().count('\n') == 6 + 2) {
             file.close();
             QVERIFY(file.remove());
             QVERIFY(QDir().mkdir(path));
@@ -222,8 +223,8 @@ void TestMonitorWindow::continuousRowsTheFileRefusesAreKept() {
     QVERIFY(rest.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = rest.readAll().split('\n');
     QCOMPARE(lines[0].trimmed(), QByteArray("QM40-2004"));
-    QCOMPARE(lines.size() - 1, 5 + 5); // the header, and the samples at 10 to 30 minutes
-    QVERIFY(lines[5].startsWith("600000,"));
+    QCOMPARE(lines.size() - 1, 6 + 5); // the header, and the samples at 10 to 30 minutes
+    QVERIFY(lines[6].startsWith("600000,"));
 }
 
 void TestMonitorWindow::setupKeptOnClosing() {
