@@ -220,6 +220,19 @@ AxisRange Panned(AxisRange view, double shift, int extent) {
     return moved.min < 0 || moved.max > extent ? view : moved;
 }
 
+AxisRange ZoomedBy(AxisRange view, double factor, double anchorX, int extent) {
+    const double whole = std::max(1, extent);
+    const double span = std::clamp((view.max - view.min) * factor, whole / 10, whole);
+    const double share = view.max > view.min ? (anchorX - view.min) / (view.max - view.min) : 0.5;
+    const double min = std::clamp(anchorX - share * span, 0.0, whole - span);
+    return {min, min + span};
+}
+
+int ZoomPercent(AxisRange view, int extent) {
+    return extent > 0 ? std::clamp(int(std::lround((view.max - view.min) * 100 / extent)), 10, 100)
+                      : 100;
+}
+
 int ZoomShown(int extent) {
     return extent > 0 ? int(std::lround(100.0 / extent * 100)) : 100;
 }

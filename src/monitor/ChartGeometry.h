@@ -33,6 +33,12 @@ AxisRange ZoomedAt(AxisRange view, int zoom, int extent, double clickX, double p
 AxisRange Panned(AxisRange view, double shift, int extent);
 // The zoom edit after a point was added: the share of the extent in view.
 int ZoomShown(int extent);
+// The view `factor` times as wide (0.5 zooms in twice), the place at
+// `anchorX` staying where it is on the plot; inside the extent and no
+// narrower than a tenth of it, as the zoom edit goes.
+AxisRange ZoomedBy(AxisRange view, double factor, double anchorX, int extent);
+// The zoom edit's percentage for a view of the extent.
+int ZoomPercent(AxisRange view, int extent);
 
 // The trigger marker: its top (pixels, seven above the level's line) for
 // `level` in a plot area of `plotTop` and `plotHeight` at full scale

@@ -3,6 +3,7 @@
 // trigger marker's place and level, and the layout every output draws from
 // (grid lines, labels, traces cut at the plot's edges).
 #include "monitor/ChartGeometry.h"
+#include "monitor/CursorReadout.h"
 #include "monitor/MonitorRun.h"
 
 #include <QTest>
@@ -36,6 +37,7 @@ class TestChartGeometry : public QObject {
 private Q_SLOTS:
     void views_data();
     void views();
+    void cursors();
     void marker_data();
     void marker();
     void valueLabels_data();
@@ -66,12 +68,54 @@ void TestChartGeometry::views_data() {
     QTest::newRow("pan before the start refused") << Panned({0, 100}, -1, 250) << AxisRange{0, 100};
     QTest::newRow("pan beyond the end refused")
         << Panned({150, 250}, 1, 250) << AxisRange{150, 250};
+    QTest::newRow("twice around the centre")
+        << ZoomedBy({0, 100}, 0.5, 50, 100) << AxisRange{25, 75};
+    QTest::newRow("twice around the pointer: it stays put")
+        << ZoomedBy({0, 100}, 0.5, 90, 100) << AxisRange{45, 95};
+    QTest::newRow("out: kept inside the record")
+        << ZoomedBy({25, 75}, 2, 30, 100) << AxisRange{0, 100};
+    QTest::newRow("in: no narrower than a tenth")
+        << ZoomedBy({0, 10}, 0.5, 5, 100) << AxisRange{0, 10};
 }
 
 void TestChartGeometry::views() {
     QFETCH(AxisRange, result);
     QFETCH(AxisRange, expected);
     QCOMPARE(result, expected);
+}
+
+// Two cursors on a continuous record of 2 samples a point: each reads its
+// point's sample at that sample's own time; between them the least, the
+// greatest and the mean of every sample, in either order of the cursors.
+void TestChartGeometry::cursors() {
+    MonitorRecord r;
+    r.kind = MonitorRecord::Kind::Continuous;
+    r.decimation = 2;
+    r.active[0] = r.active[3] = true;
+    for (int x = 0; x < 10; ++x) {
+        r.elapsedMs.append(x * 1000 + (x == 5 ? 400 : 0));
+        r.values[0].append(x);
+        r.values[3].append(x % 2 ? 10 : -10);
+    }
+    for (const auto& [a, b] : {std::pair{1, 3}, std::pair{3, 1}}) {
+        const std::optional<CursorReadout> c = ReadCursors(r, a, b);
+        QVERIFY(c);
+        QCOMPARE(a < b ? c->sampleA : c->sampleB, 3);
+        QCOMPARE(a < b ? c->secondsB : c->secondsA, 7.0);
+        QCOMPARE(c->channels.size(), 2);
+        const CursorChannel& first = c->channels[0];
+        QCOMPARE(first.slot, 0);
+        QCOMPARE(a < b ? first.b - first.a : first.a - first.b, 4.0);
+        QCOMPARE(first.min, 3.0);
+        QCOMPARE(first.max, 7.0);
+        QCOMPARE(first.mean, 5.0);
+        QCOMPARE(c->channels[1].slot, 3);
+        QCOMPARE(c->channels[1].min, -10.0);
+        QCOMPARE(c->channels[1].mean, 10.0 / 5);
+    }
+    QCOMPARE(ReadCursors(r, 2, 2)->secondsA, 5.4); // a late sample keeps its time
+    QCOMPARE(ReadCursors(r, -4, 99)->sampleB, 9);  // kept inside the record
+    QVERIFY(!ReadCursors(MonitorRecord(), 0, 1));
 }
 
 // A plot from 13 to 239 pixels (half height 113).
