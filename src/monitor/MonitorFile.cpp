@@ -434,18 +434,4 @@ QString MonitorSaveName(const QString& chosen, int filterIndex, bool picturesOnl
     return chosen + QLatin1Char('.') + extensions.value(filterIndex - 1, extensions.first());
 }
 
-QString ReadOutText(const MonitorRecord& record, int slot, int index, const QString& itemName,
-                    int decimals, bool decimalComma, const ReadOutTexts& texts) {
-    const MonitorRecordSetup& s = record.setup;
-    const QString sep = QStringLiteral(" : ");
-    const int x = record.SampleOfPoint(index);
-    const double seconds = record.elapsedMs[x] / 1000.0;
-    return QStringLiteral("CH%1").arg(slot + 1) + sep + itemName + QStringLiteral("\n\n") +
-           texts.value + sep + DisplayText(record.values[slot][x], decimals, decimalComma) +
-           QLatin1Char('\n') + texts.multiplier + sep +
-           QString::number(s.Multiplier(slot), 'f', 1) + QLatin1Char('\n') + texts.offset + sep +
-           QString::number(s.offset[slot]) + QStringLiteral("\n\n") + texts.passedTime + sep +
-           QString::number(seconds, 'f', 3) + QStringLiteral(" (s) ");
-}
-
 } // namespace vdk

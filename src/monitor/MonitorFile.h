@@ -84,14 +84,4 @@ QStringList MonitorSaveExtensions(bool picturesOnly);
 int MonitorSaveFilter(const QString& lastName, bool picturesOnly);
 QString MonitorSaveName(const QString& chosen, int filterIndex, bool picturesOnly);
 
-// The value read-out of a plotted point: the channel and its item, the value
-// of the point's sample as sampled (with the item's decimals), the
-// multiplier and offset it was plotted with, and the sample's time on the
-// record's time line (from the start, or from the trigger).
-struct ReadOutTexts {
-    QString value, multiplier, offset, passedTime; // the headings
-};
-QString ReadOutText(const MonitorRecord& record, int slot, int index, const QString& itemName,
-                    int decimals, bool decimalComma, const ReadOutTexts& texts);
-
 } // namespace vdk

@@ -57,7 +57,6 @@ private Q_SLOTS:
     void onlyRegularFilesOfAMonitorFilesSizeAreRead();
     void csvTable_data();
     void csvTable();
-    void readOut();
     void saveNames_data();
     void saveNames();
     void reportRowsAndSummary();
@@ -321,23 +320,6 @@ void TestMonitorFile::csvTable() {
     QCOMPARE(lines[0], QStringLiteral("QM40-2004"));
     QCOMPARE(lines[1], QStringLiteral("-")); // no start known
     QCOMPARE(lines.mid(2, 6), expected);
-}
-
-// The point's value as sampled, and its time from the record's time base.
-// A point's sample and its time on the record's time line; a continuous
-// record plots a point per `decimation` samples, at the last of them.
-void TestMonitorFile::readOut() {
-    MonitorRecord r = StoppedRun();
-    const ReadOutTexts texts{"Value", "Multi.", "Offset", "Passed Time"};
-    QCOMPARE(ReadOutText(r, 2, 10, "DC voltage", 2, true, texts),
-             QStringLiteral("CH3 : DC voltage\n\nValue : 60,01\nMulti. : 1.0\n"
-                            "Offset : 10\n\nPassed Time : 1.000 (s) "));
-    r.kind = MonitorRecord::Kind::Continuous;
-    r.decimation = 10;
-    r.elapsedMs[29] = 2950; // a late sample states its own time
-    QVERIFY(ReadOutText(r, 2, 2, "DC voltage", 2, false, texts)
-                .startsWith("CH3 : DC voltage\n\nValue : 79.01\n"));
-    QVERIFY(ReadOutText(r, 2, 2, "DC voltage", 2, false, texts).endsWith(": 2.950 (s) "));
 }
 
 void TestMonitorFile::saveNames_data() {

@@ -21,6 +21,7 @@ namespace {
 constexpr int kRepaintMs = 50;    // the chart is repainted at most this often
 constexpr int kMarkerHeight = 14; // the level is at its middle
 constexpr int kZoomStep = 5;
+constexpr int kDragPixels = 4; // a press that moves less is a click
 
 } // namespace
 
@@ -47,10 +48,6 @@ MonitorChart::MonitorChart(QWidget* parent) : QChartView(new QChart, parent) {
         c->addSeries(series_[i]);
         series_[i]->attachAxis(xAxis_);
         series_[i]->attachAxis(yAxis_);
-        connect(series_[i], &QLineSeries::clicked, this, [this, i](const QPointF& p) {
-            if (!zoomMode_ && !busy_)
-                Q_EMIT PointClicked(i, int(std::lround(p.x())));
-        });
     }
     const auto overlay = [c](const QColor& colour) {
         auto* text = new QGraphicsSimpleTextItem(c);
@@ -73,6 +70,18 @@ MonitorChart::MonitorChart(QWidget* parent) : QChartView(new QChart, parent) {
         label->setFont(xAxis_->labelsFont());
         label->setBrush(xAxis_->labelsBrush());
     }
+    for (int i = 0; i < 2; ++i) {
+        cursorLines_[i] = new QGraphicsLineItem(c);
+        cursorLines_[i]->setPen(
+            QPen(QColor(0x20, 0x20, 0x20), 1, i ? Qt::DashLine : Qt::SolidLine));
+        cursorLines_[i]->setZValue(12);
+        cursorLines_[i]->hide();
+        cursorNames_[i] =
+            new QGraphicsSimpleTextItem(i ? QStringLiteral("B") : QStringLiteral("A"), c);
+        cursorNames_[i]->setZValue(12);
+        cursorNames_[i]->hide();
+    }
+    setFocusPolicy(Qt::StrongFocus);
     triggerLine_ = new QGraphicsLineItem(c);
     triggerLine_->setPen(ChartLook().trigger);
     triggerLine_->setZValue(8);
@@ -92,6 +101,7 @@ MonitorChart::MonitorChart(QWidget* parent) : QChartView(new QChart, parent) {
         PlaceTexts();
         PlaceMarker();
         ShowTime();
+        PlaceCursors();
     });
     setRenderHint(QPainter::Antialiasing, false);
 
@@ -108,6 +118,8 @@ AxisRange MonitorChart::View() const {
 void MonitorChart::SetView(AxisRange view) {
     xAxis_->setRange(view.min, view.max);
     ShowTime();
+    PlaceCursors();
+    Q_EMIT ViewChanged(view, extent_);
 }
 
 void MonitorChart::SetTimeScale(const TimeScale& scale, std::optional<double> triggerX) {
@@ -161,7 +173,9 @@ void MonitorChart::Begin(const std::array<bool, kMonitorSlots>& active, const Ti
     preTrigger_ = 0;
     scale_ = scale;
     triggerX_.reset();
+    points_ = 0;
     extent_ = 100;
+    ClearCursors();
     SetView({0, 100});
     SetZoom(100);
 }
@@ -185,6 +199,7 @@ void MonitorChart::Flush() {
     }
     if (last < 0)
         return;
+    points_ = std::max(points_, int(last) + 1);
     SetView(Scrolled(View(), last, preTrigger_));
     extent_ = int(std::trunc(xAxis_->max()));
     zoom_ = ZoomShown(extent_);
@@ -219,7 +234,9 @@ void MonitorChart::Show(const MonitorRecord& record) {
     preTrigger_ = 0;
     scale_ = TimeScaleOf(record);
     triggerX_ = TriggerXOf(record);
-    extent_ = std::max(100, record.SampleCount() + 4);
+    points_ = record.PointCount();
+    extent_ = std::max(100, points_ + 4);
+    ClearCursors();
     SetView({0, double(extent_)});
     SetZoom(100);
 }
@@ -327,6 +344,7 @@ void MonitorChart::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    setFocus();
     const QPointF at = event->position();
     if (marker_->isVisible() && marker_->sceneBoundingRect().adjusted(-3, -3, 3, 3).contains(at)) {
         dragY_ = int(at.y());
@@ -335,15 +353,8 @@ void MonitorChart::mousePressEvent(QMouseEvent* event) {
     QChartView::mousePressEvent(event);
     if (!chart()->plotArea().contains(at))
         return;
-    if (zoomMode_) {
-        const int step = event->button() == Qt::RightButton ? kZoomStep : -kZoomStep;
-        zoom_ = std::clamp(zoom_ + step, 10, 100);
-        const QRectF area = chart()->plotArea();
-        SetView(ZoomedAt(View(), zoom_, extent_, at.x(), area.center().x(), width()));
-        Q_EMIT ZoomChanged(zoom_);
-    } else if (event->button() == Qt::LeftButton) {
-        panX_ = at.x();
-    }
+    pressAt_ = at;
+    dragged_ = false;
 }
 
 void MonitorChart::mouseMoveEvent(QMouseEvent* event) {
@@ -353,14 +364,21 @@ void MonitorChart::mouseMoveEvent(QMouseEvent* event) {
         dragY_ = int(at.y());
         PlaceMarker();
         QToolTip::showText(event->globalPosition().toPoint(), marker_->toolTip(), this);
-    } else if (panX_ && !busy_) {
+    } else if (pressAt_ && !busy_ && !zoomMode_ && (event->buttons() & Qt::LeftButton)) {
+        // A press becomes a drag only past a few pixels; then it pans.
+        if (!dragged_ && (at - *pressAt_).manhattanLength() < kDragPixels)
+            return;
+        const double from = dragged_ ? panX_ : pressAt_->x();
+        dragged_ = true;
         const double samplesPerPixel = (View().max - View().min) / chart()->plotArea().width();
-        SetView(Panned(View(), (*panX_ - at.x()) * samplesPerPixel, extent_));
+        SetView(Panned(View(), (from - at.x()) * samplesPerPixel, extent_));
         panX_ = at.x();
     }
     QChartView::mouseMoveEvent(event);
 }
 
+// A click that was no drag: in zoom mode it zooms around the place, else it
+// puts cursor A (B with Shift or the right button) on the nearest point.
 void MonitorChart::mouseReleaseEvent(QMouseEvent* event) {
     if (dragY_) {
         const QRect area = chart()->plotArea().toRect();
@@ -368,9 +386,123 @@ void MonitorChart::mouseReleaseEvent(QMouseEvent* event) {
         const int level = LevelAt(markerTop_);
         dragY_.reset();
         Q_EMIT LevelDragged(level);
+    } else if (pressAt_ && !dragged_ && !busy_) {
+        const QPointF at = *pressAt_;
+        if (zoomMode_) {
+            const int step = event->button() == Qt::RightButton ? kZoomStep : -kZoomStep;
+            zoom_ = std::clamp(zoom_ + step, 10, 100);
+            const QRectF area = chart()->plotArea();
+            SetView(ZoomedAt(View(), zoom_, extent_, at.x(), area.center().x(), width()));
+            Q_EMIT ZoomChanged(zoom_);
+        } else if (points_ > 0) {
+            const bool b =
+                event->button() == Qt::RightButton || (event->modifiers() & Qt::ShiftModifier);
+            SetCursor(b ? 1 : 0, int(std::lround(XAt(at.x()))));
+        }
     }
-    panX_.reset();
+    pressAt_.reset();
+    dragged_ = false;
     QChartView::mouseReleaseEvent(event);
+}
+
+// The wheel zooms twice in or out around the pointer.
+void MonitorChart::wheelEvent(QWheelEvent* event) {
+    if (busy_ || points_ == 0 || !chart()->plotArea().contains(event->position())) {
+        event->ignore();
+        return;
+    }
+    const double factor = event->angleDelta().y() > 0 ? 0.5 : 2;
+    ZoomBy(factor, XAt(event->position().x()));
+    event->accept();
+}
+
+// Keys: the arrows move cursor A (with Shift B) a point, + and - zoom twice
+// around the view's centre, Home shows the whole record, Page Up and Page
+// Down pan half a view, Escape takes the cursors away.
+void MonitorChart::keyPressEvent(QKeyEvent* event) {
+    if (busy_ || points_ == 0)
+        return QChartView::keyPressEvent(event);
+    const AxisRange view = View();
+    const double centre = (view.min + view.max) / 2;
+    const int cursor = event->modifiers() & Qt::ShiftModifier ? 1 : 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int step = event->key() == Qt::Key_Left ? -1 : 1;
+        SetCursor(cursor, cursors_[cursor] ? *cursors_[cursor] + step : int(std::lround(centre)));
+        break;
+    }
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        ZoomBy(0.5, centre);
+        break;
+    case Qt::Key_Minus:
+        ZoomBy(2, centre);
+        break;
+    case Qt::Key_Home:
+        SetZoom(100);
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const double half = (view.max - view.min) / 2;
+        PanTo(view.min + (event->key() == Qt::Key_PageUp ? -half : half));
+        break;
+    }
+    case Qt::Key_Escape:
+        ClearCursors();
+        break;
+    default:
+        return QChartView::keyPressEvent(event);
+    }
+    event->accept();
+}
+
+void MonitorChart::ZoomBy(double factor, double anchorX) {
+    SetView(ZoomedBy(View(), factor, anchorX, extent_));
+    zoom_ = ZoomPercent(View(), extent_);
+    Q_EMIT ZoomChanged(zoom_);
+}
+
+void MonitorChart::PanTo(double min) {
+    const AxisRange view = View();
+    const double span = view.max - view.min;
+    const double from = std::clamp(min, 0.0, std::max(0.0, extent_ - span));
+    SetView({from, from + span});
+}
+
+double MonitorChart::XAt(double pixelX) const {
+    const QRectF area = chart()->plotArea();
+    const AxisRange view = View();
+    return view.min + (pixelX - area.left()) / area.width() * (view.max - view.min);
+}
+
+void MonitorChart::SetCursor(int which, int point) {
+    cursors_[which] = std::clamp(point, 0, std::max(0, points_ - 1));
+    PlaceCursors();
+    Q_EMIT CursorsChanged();
+}
+
+void MonitorChart::ClearCursors() {
+    cursors_ = {};
+    PlaceCursors();
+    Q_EMIT CursorsChanged();
+}
+
+void MonitorChart::PlaceCursors() {
+    const QRectF area = chart()->plotArea();
+    const AxisRange view = View();
+    for (int i = 0; i < 2; ++i) {
+        const bool shown = cursors_[i] && *cursors_[i] >= view.min && *cursors_[i] <= view.max &&
+                           view.max > view.min;
+        cursorLines_[i]->setVisible(shown);
+        cursorNames_[i]->setVisible(shown);
+        if (!shown)
+            continue;
+        const double x =
+            area.left() + (*cursors_[i] - view.min) / (view.max - view.min) * area.width();
+        cursorLines_[i]->setLine(x, area.top(), x, area.bottom());
+        cursorNames_[i]->setPos(x + 3, area.top() + 2 + i * 14);
+    }
 }
 
 } // namespace vdk

@@ -20,10 +20,11 @@ namespace vdk {
 
 struct MonitorRecord;
 
-// The monitor's chart: ten traces on a time axis in samples and a value
-// axis to the full scale, the texts over the plot, the trigger marker, and
-// what the mouse does (zoom clicks, panning, dragging the marker, a click on
-// a point). Points come in batches, never a repaint per sample.
+// The monitor's chart: ten traces on a time axis in plotted points and a
+// value axis to the full scale, the texts over the plot, the trigger marker,
+// two cursors, and what the mouse and keys do (zoom clicks and steps, the
+// wheel, panning, dragging the marker, placing the cursors). Points come in
+// batches, never a repaint per sample.
 class MonitorChart final : public QChartView {
     Q_OBJECT
 public:
@@ -52,6 +53,15 @@ public:
     void Show(const MonitorRecord& record);
     void SetZoom(int zoom);
     void SetZoomMode(bool on) { zoomMode_ = on; }
+    // `factor` times the view's width around `anchorX` (0.5: twice in).
+    void ZoomBy(double factor, double anchorX);
+    // The view moved to start at `min`, its width kept, inside the record.
+    void PanTo(double min);
+    int Extent() const { return extent_; }
+    // The cursors at plotted points (0 A, 1 B), each inside the record.
+    void SetCursor(int which, int point);
+    void ClearCursors();
+    const std::array<std::optional<int>, 2>& Cursors() const { return cursors_; }
     // While a run goes on, the mouse neither pans, zooms nor drags.
     void SetBusy(bool busy) { busy_ = busy; }
 
@@ -73,12 +83,15 @@ public:
 Q_SIGNALS:
     void ZoomChanged(int zoom);
     void LevelDragged(int level);
-    void PointClicked(int slot, int index);
+    void ViewChanged(AxisRange view, int extent);
+    void CursorsChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Flush();
@@ -86,7 +99,9 @@ private:
     void PlaceTexts();
     void ShowTime();
     void PlaceMarker();
+    void PlaceCursors();
     int LevelAt(int markerTop) const;
+    double XAt(double pixelX) const;
 
     QValueAxis* xAxis_ = nullptr;
     QValueAxis* yAxis_ = nullptr;
@@ -113,8 +128,14 @@ private:
     bool markerOn_ = false;
     bool zoomMode_ = false;
     bool busy_ = false;
-    std::optional<int> dragY_;   // the marker is being dragged
-    std::optional<double> panX_; // the view is being panned
+    std::optional<int> dragY_;       // the marker is being dragged
+    std::optional<QPointF> pressAt_; // a press on the plot: a click, or a drag once it moves
+    bool dragged_ = false;
+    double panX_ = 0;
+    int points_ = 0; // in the longest trace
+    std::array<std::optional<int>, 2> cursors_;
+    std::array<QGraphicsLineItem*, 2> cursorLines_{};
+    std::array<QGraphicsSimpleTextItem*, 2> cursorNames_{};
 };
 
 } // namespace vdk

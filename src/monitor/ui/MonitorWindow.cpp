@@ -5,6 +5,7 @@
 #include "comm/CommLink.h"
 #include "data/ParaDat.h"
 #include "data/UPara.h"
+#include "monitor/CursorReadout.h"
 #include "monitor/MonitorFile.h"
 #include "monitor/ui/ChartPicture.h"
 #include "monitor/ui/MonitorChart.h"
@@ -31,13 +32,17 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QValueAxis>
@@ -50,6 +55,7 @@ const QString kSection = QStringLiteral("Monitor");
 // Pictures beside those of the language's filters.
 const QString kExtraPictures =
     QStringLiteral("|Monitor Picture (*.png)|*.png|Monitor Picture (*.svg)|*.svg");
+constexpr double kScrollSteps = 10; // scroll bar steps per plotted point
 
 void Swatch(QPushButton* button, quint32 colour) {
     button->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #666;")
@@ -231,7 +237,6 @@ QWidget* MonitorWindow::BuildDisplayTab() {
         level_->setValue(level);
         ShowTrigger();
     });
-    connect(chart_, &MonitorChart::PointClicked, this, &MonitorWindow::ReadOut);
 
     auto* values = new QGridLayout;
     values->setVerticalSpacing(2);
@@ -311,6 +316,9 @@ QWidget* MonitorWindow::BuildDisplayTab() {
     viewing->addWidget(new QLabel(Text("Label24", "Zoom")));
     viewing->addWidget(zoom_);
     viewing->addWidget(new QLabel(QStringLiteral("(%)")));
+    auto* fitAll = new QPushButton(Text("Button6", "Fit All"));
+    connect(fitAll, &QPushButton::clicked, this, [this] { chart_->SetZoom(100); });
+    viewing->addWidget(fitAll);
     viewing->addStretch(1);
     // What a run has to say while it goes on: samples missed, rows waiting.
     notice_ = new QLabel;
@@ -365,8 +373,49 @@ QWidget* MonitorWindow::BuildDisplayTab() {
     connect(stop_, &QPushButton::clicked, this, [this] { Stop(); });
     stop_->setEnabled(false);
 
+    // Under the chart the part of the record in view; below it the cursors'
+    // readout, sized by the user.
+    scroll_ = new QScrollBar(Qt::Horizontal);
+    connect(scroll_, &QScrollBar::valueChanged, this,
+            [this](int first) { chart_->PanTo(first / kScrollSteps); });
+    connect(chart_, &MonitorChart::ViewChanged, this, [this](AxisRange view, int extent) {
+        const QSignalBlocker block(scroll_);
+        const double span = view.max - view.min;
+        scroll_->setRange(0, int(std::lround(std::max(0.0, extent - span) * kScrollSteps)));
+        scroll_->setPageStep(int(std::lround(span * kScrollSteps)));
+        scroll_->setSingleStep(std::max(1, int(std::lround(span * kScrollSteps / 20))));
+        scroll_->setValue(int(std::lround(view.min * kScrollSteps)));
+    });
+    connect(chart_, &MonitorChart::CursorsChanged, this, [this] { ShowCursors(); });
+    cursorTable_ = new QTableWidget(0, 8);
+    cursorTable_->setHorizontalHeaderLabels({QStringLiteral("CH"), Text("LabelI", "Item"),
+                                             QStringLiteral("A"), QStringLiteral("B"),
+                                             QStringLiteral("B - A"), Text("LabelJ", "Min."),
+                                             Text("LabelK", "Max."), Text("LabelG", "Mean")});
+    cursorTable_->verticalHeader()->hide();
+    cursorTable_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    cursorTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cursorTable_->setSelectionMode(QAbstractItemView::NoSelection);
+    cursorTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    cursorTable_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    cursorTable_->setToolTip(Text("LabelH", "Click: cursor A, Shift+click or right button: cursor "
+                                            "B; arrows move A (Shift: B), + and - zoom, Home "
+                                            "shows all, Esc clears"));
+    cursorTable_->hide();
+    auto* chartArea = new QWidget;
+    auto* chartLayout = new QVBoxLayout(chartArea);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->setSpacing(0);
+    chartLayout->addWidget(chart_, 1);
+    chartLayout->addWidget(scroll_);
+    auto* split = new QSplitter(Qt::Vertical);
+    split->addWidget(chartArea);
+    split->addWidget(cursorTable_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
     auto* top = new QHBoxLayout;
-    top->addWidget(chart_, 1);
+    top->addWidget(split, 1);
     top->addLayout(values);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(top, 1);
@@ -511,6 +560,50 @@ void MonitorWindow::ShowTrigger() {
     chart_->SetMarker(level_->value(), on);
 }
 
+// The cursors' readout below the chart: their times on the record's time
+// line, and per recorded channel the values at each, the difference, and the
+// least, greatest and mean between them, in the channel's colour.
+void MonitorWindow::ShowCursors() {
+    const auto& cursors = chart_->Cursors();
+    const MonitorRecord& record = session_.Record();
+    const std::optional<CursorReadout> readout =
+        cursors[0] || cursors[1] ? ReadCursors(record, cursors[0].value_or(cursors[1].value_or(0)),
+                                               cursors[1].value_or(cursors[0].value_or(0)))
+                                 : std::nullopt;
+    cursorTable_->setVisible(readout.has_value() && !p_.flags.MonitorBusy);
+    if (!readout)
+        return;
+    const bool comma = session_.DecimalComma();
+    cursorTable_->setRowCount(int(readout->channels.size()) + 1);
+    const auto put = [&](int row, const QStringList& cells, const QColor& ink) {
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            item->setForeground(ink);
+            if (column >= 2)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            cursorTable_->setItem(row, column, item);
+        }
+    };
+    const auto seconds = [&](double s) { return DisplayText(s, 3, comma); };
+    put(0,
+        {QString(), Text("LabelA", "Passed Time") + QStringLiteral(" (s)"),
+         seconds(readout->secondsA), seconds(readout->secondsB),
+         seconds(readout->secondsB - readout->secondsA), QString(), QString(), QString()},
+        palette().color(QPalette::Text));
+    for (int i = 0; i < readout->channels.size(); ++i) {
+        const CursorChannel& c = readout->channels[i];
+        const MonitorItem item = catalogue_.items.value(record.setup.item[c.slot]);
+        const int decimals = session_.ChannelOf(item).decimals;
+        const auto value = [&](double v, int more = 0) {
+            return DisplayText(v, decimals + more, comma);
+        };
+        put(i + 1,
+            {QStringLiteral("CH%1").arg(c.slot + 1), item.Heading(), value(c.a), value(c.b),
+             value(c.b - c.a), value(c.min), value(c.max), value(c.mean, 1)},
+            ColourOf(setup_.slots[c.slot].colour));
+    }
+}
+
 // A record of a triggered run stopped before the level was crossed says so.
 void MonitorWindow::ShowTriggerState(const MonitorRecord& record) {
     chart_->SetTriggerState(record.NeverTriggered() ? Text("LabelC", "Not triggered") : QString());
@@ -629,20 +722,6 @@ void MonitorWindow::SaveUnwritten(const ContinuousCsv& csv) {
 
 void MonitorWindow::Stop() {
     session_.Runner().RequestStop();
-}
-
-void MonitorWindow::ReadOut(int slot, int index) {
-    const MonitorRecord& record = session_.Record();
-    if (index < 0 || index >= record.SampleCount() || !record.active[slot])
-        return;
-    const int item = record.setup.item[slot];
-    const MonitorItem& it = catalogue_.items.value(item);
-    const MonitorChannel channel = session_.ChannelOf(it);
-    const QString text =
-        ReadOutText(record, slot, index, it.name, channel.decimals, session_.DecimalComma(),
-                    {Text("Label12", "Value"), Text("Label62", "Multi."), Text("Label63", "Offset"),
-                     Text("LabelA", "Passed Time")});
-    p_.messenger.ShowText(0, text, MsgIcon::Information);
 }
 
 // A finished record as a monitor file, its CSV table or a picture; after a

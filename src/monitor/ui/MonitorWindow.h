@@ -16,6 +16,8 @@ class QLabel;
 class QLineEdit;
 class QLineSeries;
 class QPushButton;
+class QScrollBar;
+class QTableWidget;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
@@ -103,11 +105,11 @@ private:
     // The link check and the transaction time, for the shortest time base.
     void MeasureLink();
     void ShowTriggerState(const MonitorRecord& record);
+    void ShowCursors();
     void SaveUnwritten(const ContinuousCsv& csv);
     void ShowUnit(int slot);
     void SetRunning(bool running);
     void ShowTrigger();
-    void ReadOut(int slot, int index);
     void SaveAs();
     void Open();
     void Print();
@@ -139,6 +141,8 @@ private:
     QLineEdit* continuousTime_ = nullptr;
     QLabel* banner_ = nullptr;
     QLabel* notice_ = nullptr;
+    QScrollBar* scroll_ = nullptr;
+    QTableWidget* cursorTable_ = nullptr;
     QString lateNotice_;
     QPushButton* start_ = nullptr;
     QPushButton* stop_ = nullptr;

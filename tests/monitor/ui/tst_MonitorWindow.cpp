@@ -7,6 +7,7 @@
 #include "SimLine.h"
 #include "base/EventPump.h"
 #include "data/UPara.h"
+#include "monitor/ui/MonitorChart.h"
 #include "monitor/ui/MonitorWindow.h"
 #include "options/EnvironmentOptions.h"
 #include "printing/ui/PrintPreviewWindow.h"
@@ -21,13 +22,16 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace vdk;
 
@@ -77,6 +81,7 @@ private Q_SLOTS:
     void runFromStartToStop();
     void continuousRunWritesItsCsv();
     void continuousRowsTheFileRefusesAreKept();
+    void measuringOnTheChart();
     void setupKeptOnClosing();
     void triggeredRecordSavedAndOpened();
     void tripStopShowsTheTripData();
@@ -225,6 +230,72 @@ void TestMonitorWindow::continuousRowsTheFileRefusesAreKept() {
     QCOMPARE(lines[0].trimmed(), QByteArray("QM40-2004"));
     QCOMPARE(lines.size() - 1, 6 + 5); // the header, and the samples at 10 to 30 minutes
     QVERIFY(lines[6].startsWith("600000,"));
+}
+
+// After a run: a click puts cursor A, Shift+click cursor B, and the readout
+// below the chart reads both; a drag pans without moving a cursor; the wheel
+// zooms twice around the pointer, Home shows all, arrows move a cursor.
+void TestMonitorWindow::measuringOnTheChart() {
+    Monitor m;
+    m.window->resize(900, 600);
+    m.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m.window.get()));
+    m.onPump = [&] {
+        if (m.line->clock.now > 30000 && m.line->flags.MonitorBusy)
+            m.window->Stop();
+    };
+    m.window->Start();
+    MonitorChart* chart = m.window->Chart();
+    QWidget* view = chart->viewport();
+    const QRectF plot = chart->chart()->plotArea();
+    // At a fifth and three tenths of the plot: points 20 and 30 of the 0..100 in view.
+    const QPoint centre(int(plot.left() + plot.width() / 5), int(plot.center().y()));
+    const QPoint later(int(plot.left() + plot.width() * 3 / 10), int(plot.center().y()));
+    const QList<QTableWidget*> tables = m.window->findChildren<QTableWidget*>();
+    QCOMPARE(tables.size(), 1);
+    QTableWidget* readout = tables.first();
+    QVERIFY(readout->isHidden());
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, centre);
+    QVERIFY(chart->Cursors()[0]);
+    QVERIFY(readout->isVisible());
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, later);
+    QCOMPARE(*chart->Cursors()[0], 20);
+    QCOMPARE(*chart->Cursors()[1], 30);
+    const int selected = m.window->Setup().SelectedCount();
+    QCOMPARE(readout->rowCount(), 1 + selected);
+    QCOMPARE(readout->item(1, 0)->text(), QStringLiteral("CH1"));
+    QCOMPARE(readout->item(1, 1)->text(), QStringLiteral("Output frequency(Hz)"));
+    QVERIFY(readout->item(0, 4)->text().toDouble() > 0); // B - A in seconds
+
+    // A drag is no click: it pans, the cursors stay. (The readout took room
+    // from the chart.)
+    QApplication::processEvents();
+    const QPoint middle = chart->chart()->plotArea().center().toPoint();
+    const auto cursors = chart->Cursors();
+    m.window->Chart()->ZoomBy(0.5, chart->View().min);
+    const AxisRange before = chart->View();
+    QTest::mousePress(view, Qt::LeftButton, {}, middle);
+    QMouseEvent move(QEvent::MouseMove, QPointF(middle - QPoint(60, 0)),
+                     view->mapToGlobal(QPointF(middle - QPoint(60, 0))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, middle - QPoint(60, 0));
+    QCOMPARE(chart->Cursors(), cursors);
+    QVERIFY(chart->View().min > before.min);
+
+    // The wheel: twice in around the pointer; Home: the whole record.
+    QWheelEvent wheel(QPointF(middle), view->mapToGlobal(QPointF(middle)), {}, {0, 120},
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    QVERIFY(chart->Zoom() < 50);
+    QTest::keyClick(chart, Qt::Key_Home);
+    QCOMPARE(chart->Zoom(), 100);
+    const int a = *chart->Cursors()[0];
+    QTest::keyClick(chart, Qt::Key_Right);
+    QCOMPARE(*chart->Cursors()[0], a + 1);
+    QTest::keyClick(chart, Qt::Key_Escape);
+    QVERIFY(readout->isHidden());
 }
 
 void TestMonitorWindow::setupKeptOnClosing() {
