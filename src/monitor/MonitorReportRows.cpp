@@ -95,6 +95,8 @@ MonitorReportContent MonitorReportOf(const MonitorRecord& record, AxisRange view
     for (int slot = 0; slot < kMonitorSlots; ++slot) {
         const MonitorItem item = catalogue.items.value(record.setup.item[slot]);
         names.append(item.name);
+        if (record.active[slot])
+            content.headings[slot] = item.Heading();
         decimals[slot] = MonitorChannel::For(table, item).decimals;
     }
     content.rows = MonitorReportRows(record, names, decimals, usableSlots, decimalComma);

@@ -50,6 +50,7 @@ struct MonitorReportContent {
     QList<QPair<QString, QString>> summary;
     QStringList columns; // CH, Monitor, Title, Multi., Offset, Min., Max., Start, Stop
     QList<MonitorReportRow> rows;
+    std::array<QString, kMonitorSlots> headings; // of the recorded channels, for the legend
     QString inverter;
     QDateTime made;
 };

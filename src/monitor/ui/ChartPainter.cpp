@@ -53,6 +53,35 @@ QColor OnPaper(const QColor& colour) {
     return c;
 }
 
+namespace {
+constexpr double kLegendGap = 6; // between a colour box and its text
+} // namespace
+
+double LegendEntryWidth(const QList<LegendEntry>& legend, const QFont& font) {
+    const QFontMetricsF fm(font);
+    double widest = 0;
+    for (const LegendEntry& entry : legend)
+        widest = std::max(widest, fm.horizontalAdvance(entry.name));
+    return std::ceil(fm.ascent()) + kLegendGap + widest;
+}
+
+// Each colour box a line's ascent wide, beside its text's line.
+double PaintLegend(ChartSurface& surface, const QList<LegendEntry>& legend, const QFont& font,
+                   const QColor& ink, QPointF topLeft, double columnWidth, int columns) {
+    const QFontMetricsF fm(font);
+    const double box = std::ceil(fm.ascent());
+    const double step = columnWidth > 0 ? columnWidth : LegendEntryWidth(legend, font);
+    columns = std::max(1, columns);
+    for (qsizetype i = 0; i < legend.size(); ++i) {
+        const QPointF at =
+            topLeft + QPointF(double(i % columns) * step, double(i / columns) * fm.lineSpacing());
+        surface.Rectangle(QRectF(at.x(), at.y() + (fm.height() - box) / 2, box, box),
+                          QPen(legend[i].colour), legend[i].colour);
+        surface.Text(at + QPointF(box + kLegendGap, fm.ascent()), legend[i].name, font, ink);
+    }
+    return double((legend.size() + columns - 1) / columns) * fm.lineSpacing();
+}
+
 void PaintChart(ChartSurface& surface, const ChartLayout& layout, const ChartLook& look) {
     const ChartRect& plot = layout.plot;
     const QRectF area(plot.left, plot.top, plot.width, plot.height);

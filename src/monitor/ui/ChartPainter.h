@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
@@ -59,5 +60,17 @@ QColor OnPaper(const QColor& colour);
 
 // The plot, its grid, its frame, the labels of both axes and the traces.
 void PaintChart(ChartSurface& surface, const ChartLayout& layout, const ChartLook& look);
+
+// A trace's entry in a legend: a box of its colour and its heading.
+struct LegendEntry {
+    QString name;
+    QColor colour;
+};
+// The width of the widest entry, its box included.
+double LegendEntryWidth(const QList<LegendEntry>& legend, const QFont& font);
+// The entries from `topLeft` in `columns` columns `columnWidth` apart (0:
+// the widest entry's width), a line each row; returns the height taken.
+double PaintLegend(ChartSurface& surface, const QList<LegendEntry>& legend, const QFont& font,
+                   const QColor& ink, QPointF topLeft, double columnWidth, int columns);
 
 } // namespace vdk

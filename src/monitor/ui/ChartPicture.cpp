@@ -22,7 +22,6 @@ namespace vdk {
 namespace {
 
 constexpr int kLegendMargin = 10; // between the chart and the legend
-constexpr int kLegendGap = 6;     // between a colour box and its text
 constexpr int kLegendRight = 10;  // after the widest text
 
 WmfColour Wmf(const QColor& c) {
@@ -82,14 +81,10 @@ class Picture {
 public:
     explicit Picture(const ChartPictureContent& content) : c_(content) {
         size_ = c_.size;
-        if (c_.legend.isEmpty())
-            return;
-        const QFontMetricsF fm(c_.legendFont);
-        box_ = std::ceil(fm.ascent());
-        qreal widest = 0;
-        for (const LegendEntry& entry : c_.legend)
-            widest = std::max(widest, std::ceil(fm.horizontalAdvance(entry.name)));
-        size_.rwidth() += int(kLegendMargin + box_ + kLegendGap + widest + kLegendRight);
+        if (!c_.legend.isEmpty())
+            size_.rwidth() +=
+                int(kLegendMargin + std::ceil(LegendEntryWidth(c_.legend, c_.legendFont)) +
+                    kLegendRight);
     }
 
     QSize Size() const { return size_; }
@@ -105,18 +100,9 @@ public:
                 baseline.ry() += fm.lineSpacing();
             }
         }
-        // Left-aligned entries from the plot's top, their colour boxes a
-        // line's ascent wide.
-        const QFontMetricsF fm(c_.legendFont);
-        const qreal left = c_.size.width() + kLegendMargin;
-        qreal top = c_.chart.plot.top;
-        for (const LegendEntry& entry : c_.legend) {
-            surface.Rectangle(QRectF(left, top + (fm.height() - box_) / 2, box_, box_),
-                              QPen(entry.colour), entry.colour);
-            surface.Text(QPointF(left + box_ + kLegendGap, top + fm.ascent()), entry.name,
-                         c_.legendFont, c_.look.labels);
-            top += fm.lineSpacing();
-        }
+        // A column from the plot's top.
+        PaintLegend(surface, c_.legend, c_.legendFont, c_.look.labels,
+                    {c_.size.width() + double(kLegendMargin), c_.chart.plot.top}, 0, 1);
     }
 
     void Render(QPainter& painter) const {
@@ -134,7 +120,6 @@ public:
 private:
     const ChartPictureContent& c_;
     QSize size_;
-    qreal box_ = 0;
 };
 
 QByteArray ImageBytes(const Picture& picture, PictureFormat format, QString* error) {

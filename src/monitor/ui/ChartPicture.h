@@ -22,11 +22,6 @@ struct ChartText {
     QColor colour;
 };
 
-struct LegendEntry {
-    QString name;
-    QColor colour;
-};
-
 // The chart as shown, in its pixels: the layout of the traces that go into
 // the picture, the texts over it and a legend of those traces.
 struct ChartPictureContent {

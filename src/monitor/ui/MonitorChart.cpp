@@ -6,6 +6,7 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsSimpleTextItem>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPen>
@@ -27,7 +28,10 @@ constexpr int kDragPixels = 4; // a press that moves less is a click
 
 MonitorChart::MonitorChart(QWidget* parent) : QChartView(new QChart, parent) {
     QChart* c = chart();
-    c->legend()->hide();
+    c->legend()->setAlignment(Qt::AlignTop);
+    QFont legendFont = c->legend()->font();
+    legendFont.setPointSizeF(legendFont.pointSizeF() * 0.9);
+    c->legend()->setFont(legendFont);
     c->setMargins(QMargins(4, 4, 4, 4));
     c->setPlotAreaBackgroundBrush(Qt::white);
     c->setPlotAreaBackgroundVisible(true);
@@ -48,6 +52,9 @@ MonitorChart::MonitorChart(QWidget* parent) : QChartView(new QChart, parent) {
         c->addSeries(series_[i]);
         series_[i]->attachAxis(xAxis_);
         series_[i]->attachAxis(yAxis_);
+        for (QLegendMarker* marker : c->legend()->markers(series_[i]))
+            connect(marker, &QLegendMarker::clicked, this,
+                    [this, i] { SetTraceHidden(i, !hidden_[i]); });
     }
     const auto overlay = [c](const QColor& colour) {
         auto* text = new QGraphicsSimpleTextItem(c);
@@ -164,12 +171,37 @@ void MonitorChart::SetTraceColour(int slot, const QColor& colour) {
     series_[slot]->setPen(QPen(colour, 1));
 }
 
+void MonitorChart::SetHeadings(const QStringList& headings) {
+    for (int i = 0; i < kMonitorSlots; ++i)
+        series_[i]->setName(headings.value(i));
+    ShowLegend();
+}
+
+void MonitorChart::SetTraceHidden(int slot, bool hidden) {
+    hidden_[slot] = hidden;
+    ShowLegend();
+}
+
+// Every recorded trace has its entry, greyed while hidden.
+void MonitorChart::ShowLegend() {
+    for (int i = 0; i < kMonitorSlots; ++i) {
+        series_[i]->setVisible(active_[i] && !hidden_[i]);
+        for (QLegendMarker* marker : chart()->legend()->markers(series_[i])) {
+            marker->setVisible(active_[i] && !series_[i]->name().isEmpty());
+            marker->setLabelBrush(hidden_[i] ? QColor(0xA0, 0xA0, 0xA0)
+                                             : palette().color(QPalette::WindowText));
+        }
+    }
+}
+
 void MonitorChart::Begin(const std::array<bool, kMonitorSlots>& active, const TimeScale& scale) {
     for (int i = 0; i < kMonitorSlots; ++i) {
         series_[i]->clear();
         pending_[i].clear();
-        series_[i]->setVisible(active[i]);
     }
+    active_ = active;
+    hidden_ = {};
+    ShowLegend();
     preTrigger_ = 0;
     scale_ = scale;
     triggerX_.reset();
@@ -229,8 +261,10 @@ void MonitorChart::Show(const MonitorRecord& record) {
         for (const ChartPoint& p : traces[i])
             points.append(QPointF(p.x, p.y));
         series_[i]->replace(points);
-        series_[i]->setVisible(record.active[i]);
     }
+    active_ = record.active;
+    hidden_ = {};
+    ShowLegend();
     preTrigger_ = 0;
     scale_ = TimeScaleOf(record);
     triggerX_ = TriggerXOf(record);

@@ -40,6 +40,11 @@ public:
     void SetFullScale(int fullScale);
     void SetBackground(const QColor& colour);
     void SetTraceColour(int slot, const QColor& colour);
+    // The legend's text of each slot's trace (its item's name and unit).
+    void SetHeadings(const QStringList& headings);
+    // A trace hidden from view (a click on its legend entry), its set-up
+    // and its values kept; it is left out of pictures too.
+    void SetTraceHidden(int slot, bool hidden);
     // A new run: empty traces, those of `active` slots shown, on `scale`.
     void Begin(const std::array<bool, kMonitorSlots>& active, const TimeScale& scale);
     // A sampled point; drawn with the next batch.
@@ -100,12 +105,15 @@ private:
     void ShowTime();
     void PlaceMarker();
     void PlaceCursors();
+    void ShowLegend();
     int LevelAt(int markerTop) const;
     double XAt(double pixelX) const;
 
     QValueAxis* xAxis_ = nullptr;
     QValueAxis* yAxis_ = nullptr;
     std::array<QLineSeries*, kMonitorSlots> series_{};
+    std::array<bool, kMonitorSlots> active_{}; // recorded: in the legend
+    std::array<bool, kMonitorSlots> hidden_{}; // taken out of view by the user
     std::array<QList<QPointF>, kMonitorSlots> pending_;
     QTimer* repaint_ = nullptr;
     QGraphicsSimpleTextItem* alarmText_ = nullptr;

@@ -62,9 +62,15 @@ void MonitorReport::Paint(QPainter& p, int, int dotsPerInch) const {
 
     const QRectF chart(0, 2 * h + 4, width, width * 0.55);
     PaintChart(p, chart);
+    QList<LegendEntry> legend;
+    for (int slot = 0; slot < kMonitorSlots; ++slot)
+        if (!content_.headings[slot].isEmpty())
+            legend.append({content_.headings[slot], OnPaper(ColourOf(content_.colours[slot]))});
+    PainterSurface surface(p);
+    double y = chart.bottom() + 4;
+    y += PaintLegend(surface, legend, font_, Qt::black, {4, y}, width / 3, 3) + 6;
     p.setPen(Qt::black);
     p.setFont(font_);
-    double y = chart.bottom() + 6;
     for (qsizetype i = 0; i < content_.summary.size(); ++i) {
         const auto& [caption, value] = content_.summary[i];
         const double x = (i % 3) * width / 3;

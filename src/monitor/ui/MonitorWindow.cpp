@@ -602,6 +602,11 @@ void MonitorWindow::ShowCursors() {
              value(c.b - c.a), value(c.min), value(c.max), value(c.mean, 1)},
             ColourOf(setup_.slots[c.slot].colour));
     }
+    // As tall as its rows, the rest left to the chart.
+    cursorTable_->setMaximumHeight(cursorTable_->horizontalHeader()->sizeHint().height() +
+                                   cursorTable_->rowCount() *
+                                       cursorTable_->verticalHeader()->defaultSectionSize() +
+                                   2 * cursorTable_->frameWidth());
 }
 
 // A record of a triggered run stopped before the level was crossed says so.
@@ -621,7 +626,7 @@ void MonitorWindow::SetRunning(bool running) {
     tabs_->tabBar()->setEnabled(!running);
     chart_->SetBusy(running);
     for (QWidget* w : std::initializer_list<QWidget*>{max_, time_, useTrigger_, zoomMode_, zoom_,
-                                                      source_, slope_, start_})
+                                                      source_, slope_, start_, scroll_})
         w->setEnabled(!running);
     // The value boxes are live only while a run reads them; after it they
     // keep its last values, greyed.
@@ -678,6 +683,12 @@ void MonitorWindow::Start() {
     for (Row& r : rows_)
         r.value->setText(QStringLiteral("0"));
     setWindowTitle(Text("Form", "Monitoring")); // the run's record is no opened file
+    QStringList headings;
+    for (int slot = 0; slot < kMonitorSlots; ++slot)
+        headings.append(config.active[slot]
+                            ? catalogue_.items.value(config.setup.item[slot]).Heading()
+                            : QString());
+    chart_->SetHeadings(headings);
     lateNotice_.clear();
     notice_->clear();
     chart_->Begin(config.active, {config.setup.timeBaseSeconds / kSamplesPerDivision, 0});
@@ -825,6 +836,7 @@ void MonitorWindow::Open() {
     p_.options.MonMode7 = record.setup.stopAtTrip;
     ShowSetup();
     time_->setValue(record.setup.timeBaseSeconds);
+    chart_->SetHeadings(session_.ItemHeadings());
     chart_->Show(record);
     ShowTriggerState(record);
     chart_->SetErrorCount(record.errors);

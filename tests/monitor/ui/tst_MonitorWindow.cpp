@@ -20,6 +20,8 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -296,6 +298,19 @@ void TestMonitorWindow::measuringOnTheChart() {
     QCOMPARE(*chart->Cursors()[0], a + 1);
     QTest::keyClick(chart, Qt::Key_Escape);
     QVERIFY(readout->isHidden());
+
+    // A click on a legend entry hides its trace, the entry and the set-up
+    // stay; a second click shows it again.
+    QLegendMarker* marker = chart->chart()->legend()->markers(m.window->Trace(0)).first();
+    QCOMPARE(marker->label(), QStringLiteral("Output frequency(Hz)"));
+    QVERIFY(marker->isVisible());
+    Q_EMIT marker->clicked();
+    QVERIFY(!m.window->Trace(0)->isVisible());
+    QVERIFY(marker->isVisible());
+    QVERIFY(m.window->Setup().slots[0].selected);
+    Q_EMIT marker->clicked();
+    QVERIFY(m.window->Trace(0)->isVisible());
+    QVERIFY(!chart->chart()->legend()->markers(m.window->Trace(8)).first()->isVisible());
 }
 
 void TestMonitorWindow::setupKeptOnClosing() {
