@@ -152,6 +152,11 @@ QStringList MonitorSession::ContinuousHeaderOf(const MonitorRunConfig& config) c
                             headings, ContinuousSeparator(config.decimalComma));
 }
 
+void MonitorSession::SetPlotting(int slot, int multiplier, int offset) {
+    record_.setup.multiplier[slot] = multiplier;
+    record_.setup.offset[slot] = offset;
+}
+
 int MonitorSession::ContinuousKilobytesOf(const MonitorRunConfig& config) const {
     return ContinuousKilobytes(ContinuousHeaderOf(config), qint64(config.recordMinutes) * 60000,
                                config.sampleSeconds * 1000.0, config.active,

@@ -85,6 +85,8 @@ public:
                                         const TriggerSettings& trigger, int terminalLevel);
     // The header of the continuous CSV of `config`.
     QStringList ContinuousHeaderOf(const MonitorRunConfig& config) const;
+    // The record plotted with another multiplier (x 10) and offset for `slot`.
+    void SetPlotting(int slot, int multiplier, int offset);
     // The size the continuous CSV of `config` will take, in kilobytes.
     int ContinuousKilobytesOf(const MonitorRunConfig& config) const;
 

@@ -209,10 +209,33 @@ MonitorRunConfig MonitorSetup::RunConfig(const MonitorCatalogue& catalogue, cons
     return config;
 }
 
-QList<QPointF> RescaledTrace(QList<QPointF> points, double factor, double shift) {
-    for (QPointF& p : points)
-        p.setY(p.y() * factor + shift);
-    return points;
+std::array<std::optional<TraceFit>, kMonitorSlots> FitTraces(const MonitorRecord& record,
+                                                             int fullScale) {
+    std::array<std::optional<TraceFit>, kMonitorSlots> fits;
+    const int n = int(std::count(record.active.begin(), record.active.end(), true));
+    if (n == 0 || record.SampleCount() == 0)
+        return fits;
+    const double band = double(fullScale) / n;
+    const double margin = band / 10;
+    int k = 0;
+    for (int slot = 0; slot < kMonitorSlots; ++slot) {
+        if (!record.active[slot])
+            continue;
+        const QList<double>& v = record.values[slot];
+        const auto [low, high] = std::minmax_element(v.begin(), v.end());
+        const double top = fullScale - k * band - margin;
+        const double bottom = fullScale - (k + 1) * band + margin;
+        // As large as the band takes, and small enough that the greatest
+        // value stays under the band's top with an offset of 0 or more.
+        double m = *high > *low ? (top - bottom) / (*high - *low) : 1.0;
+        if (*high > 0)
+            m = std::min(m, top / *high);
+        const int tenths = std::clamp(int(std::floor(m * 10 + 1e-9)), 1, 100);
+        const int offset = std::clamp(int(std::lround(bottom - *low * tenths / 10.0)), 0, 500);
+        fits[slot] = TraceFit{tenths, offset};
+        ++k;
+    }
+    return fits;
 }
 
 int MinReadTime(int avgCommTime, int marginMs) {

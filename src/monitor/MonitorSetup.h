@@ -109,9 +109,16 @@ public:
     bool operator==(const MonitorSetup&) const = default;
 };
 
-// A trace after its multiplier was turned by `factor` (every y, offset
-// included, scales) and its offset by `shift` (every y moves).
-QList<QPointF> RescaledTrace(QList<QPointF> points, double factor, double shift);
+// "Fit": a multiplier (x 10, 1 to 100) and an offset (0 to 500) for each
+// recorded channel so that its trace fills its own band of the plot, the
+// first channel at the top, a tenth of the band free above and below; as
+// near as those ranges allow for a trace they cannot hold.
+struct TraceFit {
+    int multiplier = 10;
+    int offset = 0;
+};
+std::array<std::optional<TraceFit>, kMonitorSlots> FitTraces(const MonitorRecord& record,
+                                                             int fullScale);
 
 // The shortest time per read from the measured time per transaction.
 int MinReadTime(int avgCommTime, int marginMs);

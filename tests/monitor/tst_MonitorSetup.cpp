@@ -16,6 +16,7 @@ using namespace vdk;
 class TestMonitorSetup : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void fitFillsEachTracesBand();
     void defaults();
     void alarmAndTripTakeTheLastSlots();
     void entries_data();
@@ -25,7 +26,6 @@ private Q_SLOTS:
     void continuousPlans_data();
     void continuousPlans();
     void figuresOfTheClock();
-    void turningRedrawsTheTrace();
     void optionsNeedWhatTheyShow();
     void voltageClass_data();
     void voltageClass();
@@ -172,14 +172,6 @@ void TestMonitorSetup::figuresOfTheClock() {
     QCOMPARE(MinReadTime(149, 50), 200);
 }
 
-// The multiplier from 1.0 to 2.0 doubles every y, offset included; the
-// offset turned by +5 moves every y by 5.
-void TestMonitorSetup::turningRedrawsTheTrace() {
-    const QList<QPointF> trace{{0, 10}, {1, 35}};
-    QCOMPARE(RescaledTrace(trace, 20.0 / 10, 0), (QList<QPointF>{{0, 20}, {1, 70}}));
-    QCOMPARE(RescaledTrace(trace, 1, 5), (QList<QPointF>{{0, 15}, {1, 40}}));
-}
-
 // Alarm and trip display need their words and their names; the drive keys
 // FA10 and FA11.
 void TestMonitorSetup::optionsNeedWhatTheyShow() {
@@ -217,6 +209,32 @@ void TestMonitorSetup::voltageClass() {
     QFETCH(QString, capacity);
     QFETCH(int, digit);
     QCOMPARE(VoltageClass(capacity).value_or(-1), digit);
+}
+
+// Three traces share a plot of 150: the first fills the upper third but a
+// tenth of it at each edge; the second, offset at most down to 0, stays
+// inside the middle third; a flat one inside the lowest.
+void TestMonitorSetup::fitFillsEachTracesBand() {
+    MonitorRecord r;
+    r.active[0] = r.active[3] = r.active[5] = true;
+    for (int x = 0; x <= 50; ++x) {
+        r.elapsedMs.append(x * 100);
+        r.values[0].append(x);
+        r.values[3].append(20 + x / 5.0);
+        r.values[5].append(7);
+    }
+    const auto fits = FitTraces(r, 150);
+    QVERIFY(!fits[1]);
+    const auto plotted = [&](int slot, double v) {
+        return v * fits[slot]->multiplier / 10.0 + fits[slot]->offset;
+    };
+    QCOMPARE(fits[0]->multiplier, 8); // 40 of the band's 50 for a range of 50
+    QCOMPARE(plotted(0, 0), 105.0);
+    QCOMPARE(plotted(0, 50), 145.0);
+    QVERIFY(plotted(3, 20) >= 55 && plotted(3, 30) <= 95);
+    QCOMPARE(fits[3]->offset, 0);
+    QVERIFY(plotted(5, 7) >= 5 && plotted(5, 7) <= 45);
+    QVERIFY(!FitTraces(MonitorRecord(), 100)[0]);
 }
 
 QTEST_GUILESS_MAIN(TestMonitorSetup)

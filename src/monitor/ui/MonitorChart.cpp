@@ -252,7 +252,7 @@ void MonitorChart::Finish() {
     SetZoom(100);
 }
 
-void MonitorChart::Show(const MonitorRecord& record) {
+void MonitorChart::Replot(const MonitorRecord& record) {
     const ChartTraces traces = TracesOf(record);
     for (int i = 0; i < kMonitorSlots; ++i) {
         pending_[i].clear();
@@ -262,6 +262,10 @@ void MonitorChart::Show(const MonitorRecord& record) {
             points.append(QPointF(p.x, p.y));
         series_[i]->replace(points);
     }
+}
+
+void MonitorChart::Show(const MonitorRecord& record) {
+    Replot(record);
     active_ = record.active;
     hidden_ = {};
     ShowLegend();

@@ -56,6 +56,9 @@ public:
     void Finish();
     // A finished or opened record, drawn from its values.
     void Show(const MonitorRecord& record);
+    // The shown record drawn again (another multiplier or offset), the view
+    // and the cursors kept.
+    void Replot(const MonitorRecord& record);
     void SetZoom(int zoom);
     void SetZoomMode(bool on) { zoomMode_ = on; }
     // `factor` times the view's width around `anchorX` (0.5: twice in).

@@ -172,24 +172,22 @@ QWidget* MonitorWindow::BuildSettingTab() {
                 ShowUnit(i);
             }
         });
-        // Turning a multiplier or an offset redraws what the trace already
-        // holds with it.
+        // Turning a multiplier or an offset redraws the record with it: the
+        // chart, its pictures and the print plot value x multiplier + offset.
         connect(r.multiplier, &QDoubleSpinBox::valueChanged, this, [this, i](double value) {
             MonitorSlot& slot = setup_.slots[i];
             const int position = int(std::lround(value * 10));
             if (filling_ || position == slot.multiplier)
                 return;
-            chart_->Trace(i)->replace(
-                RescaledTrace(chart_->Trace(i)->points(), double(position) / slot.multiplier, 0));
             slot.multiplier = position;
+            Replot(i);
         });
         connect(r.offset, &QSpinBox::valueChanged, this, [this, i](int value) {
             MonitorSlot& slot = setup_.slots[i];
             if (filling_ || value == slot.offset)
                 return;
-            chart_->Trace(i)->replace(
-                RescaledTrace(chart_->Trace(i)->points(), 1, value - slot.offset));
             slot.offset = value;
+            Replot(i);
         });
         connect(r.colour, &QPushButton::clicked, this, [this, i] {
             const auto chosen = p_.messenger.Dialogs().ChooseColour(setup_.slots[i].colour);
@@ -319,6 +317,11 @@ QWidget* MonitorWindow::BuildDisplayTab() {
     auto* fitAll = new QPushButton(Text("Button6", "Fit All"));
     connect(fitAll, &QPushButton::clicked, this, [this] { chart_->SetZoom(100); });
     viewing->addWidget(fitAll);
+    fit_ = new QPushButton(Text("Button7", "Fit"));
+    fit_->setToolTip(Text("LabelL", "Multipliers and offsets that give each trace its own band"));
+    fit_->setEnabled(false);
+    connect(fit_, &QPushButton::clicked, this, [this] { Fit(); });
+    viewing->addWidget(fit_);
     viewing->addStretch(1);
     // What a run has to say while it goes on: samples missed, rows waiting.
     notice_ = new QLabel;
@@ -609,6 +612,24 @@ void MonitorWindow::ShowCursors() {
                                    2 * cursorTable_->frameWidth());
 }
 
+void MonitorWindow::Replot(int slot) {
+    if (p_.flags.MonitorBusy || session_.Record().SampleCount() == 0)
+        return;
+    session_.SetPlotting(slot, setup_.slots[slot].multiplier, setup_.slots[slot].offset);
+    chart_->Replot(session_.Record());
+}
+
+// "Fit": each recorded trace fills its own band of the plot.
+void MonitorWindow::Fit() {
+    const auto fits = FitTraces(session_.Record(), max_->value());
+    for (int slot = 0; slot < kMonitorSlots; ++slot) {
+        if (!fits[slot])
+            continue;
+        rows_[slot].multiplier->setValue(fits[slot]->multiplier / 10.0);
+        rows_[slot].offset->setValue(fits[slot]->offset);
+    }
+}
+
 // A record of a triggered run stopped before the level was crossed says so.
 void MonitorWindow::ShowTriggerState(const MonitorRecord& record) {
     chart_->SetTriggerState(record.NeverTriggered() ? Text("LabelC", "Not triggered") : QString());
@@ -637,6 +658,7 @@ void MonitorWindow::SetRunning(bool running) {
     stop_->setEnabled(running);
     open_->setEnabled(!running && !p_.options.MonMode3);
     saveAs_->setEnabled(!running && session_.Record().SampleCount() > 0);
+    fit_->setEnabled(!running && session_.Record().SampleCount() > 0);
     print_->setEnabled(!running && session_.Record().SampleCount() > 0);
 }
 

@@ -106,6 +106,8 @@ private:
     void MeasureLink();
     void ShowTriggerState(const MonitorRecord& record);
     void ShowCursors();
+    void Replot(int slot);
+    void Fit();
     void SaveUnwritten(const ContinuousCsv& csv);
     void ShowUnit(int slot);
     void SetRunning(bool running);
@@ -141,6 +143,7 @@ private:
     QLineEdit* continuousTime_ = nullptr;
     QLabel* banner_ = nullptr;
     QLabel* notice_ = nullptr;
+    QPushButton* fit_ = nullptr;
     QScrollBar* scroll_ = nullptr;
     QTableWidget* cursorTable_ = nullptr;
     QString lateNotice_;

@@ -311,6 +311,16 @@ void TestMonitorWindow::measuringOnTheChart() {
     Q_EMIT marker->clicked();
     QVERIFY(m.window->Trace(0)->isVisible());
     QVERIFY(!chart->chart()->legend()->markers(m.window->Trace(8)).first()->isVisible());
+
+    // "Fit": the DC voltage, 100 % throughout, leaves the top of the plot for
+    // its band; the record (and so the print) plots what the chart shows.
+    QCOMPARE(m.window->Trace(3)->at(1).y(), 100.0);
+    for (QPushButton* b : m.window->findChildren<QPushButton*>())
+        if (b->text() == "Fit")
+            b->click();
+    const double fitted = m.window->Trace(3)->at(1).y();
+    QVERIFY2(fitted < 100 && fitted > 0, qPrintable(QString::number(fitted)));
+    QCOMPARE(m.window->Record().Plotted(3, 1), fitted);
 }
 
 void TestMonitorWindow::setupKeptOnClosing() {
