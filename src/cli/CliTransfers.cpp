@@ -121,12 +121,16 @@ int Cli::Transfer(const QCommandLineParser& parser, Session& s, TransferMode mod
                         .arg(outcome.snapshotError));
     if (outcome.cancelled) // a dry run: the differences were the answer
         return kExitFailed;
+    const auto parameters = [](int n) {
+        return QString::number(n) +
+               (n == 1 ? QStringLiteral(" parameter was") : QStringLiteral(" parameters were"));
+    };
     if (outcome.unread > 0)
-        err_ << "vdk330q-cli: warning: " << outcome.unread
-             << " parameters were not written: the file holds no value read for them" << Qt::endl;
+        err_ << "vdk330q-cli: warning: " << parameters(outcome.unread)
+             << " not written: the file holds no value read for them" << Qt::endl;
     if (outcome.unsaved > 0)
-        err_ << "vdk330q-cli: warning: " << outcome.unsaved
-             << " parameters were not written: their values in the inverter could not be saved "
+        err_ << "vdk330q-cli: warning: " << parameters(outcome.unsaved)
+             << " not written: their values in the inverter could not be saved "
                 "(--force writes them anyway)"
              << Qt::endl;
     if (outcome.stopped) {

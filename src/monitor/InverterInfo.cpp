@@ -87,6 +87,8 @@ std::optional<InfoReport> ReadInverterInfo(const InfoSources& s, const InfoList&
                 return s.monitor.TripName(reply.raw);
             if (IsOneOf(n, {"FE14"}))
                 return General(v * 100);
+            if (IsOneOf(n, {"FE08"})) // as the catalogue names it: 210 is "2.10"
+                return QString::number(reply.raw / 100.0, 'f', 2);
             return DisplayText(v, channel.decimals, s.decimalComma);
         });
         if (IsOneOf(n, {"FB07"}))

@@ -64,11 +64,11 @@ std::optional<int> MonitorCatalogue::IndexOfKey(const QString& key) const {
 }
 
 QString MonitorCatalogue::AlarmText(quint32 word) const {
-    QString text;
+    QStringList names;
     for (int bit = 0; bit < 16; ++bit)
         if ((word >> bit & 1) && bit < alarmNames.size())
-            text += alarmNames[bit] + QLatin1Char(',');
-    return text;
+            names.append(alarmNames[bit]);
+    return names.join(QStringLiteral(", "));
 }
 
 QString MonitorCatalogue::TripText(qint64 code) const {

@@ -176,7 +176,7 @@ void TestLinkEndToEnd::wholeSet() {
     QCOMPARE(Cli(link + QStringList{"write", "0002", "5000"}).code, 0);
     Run r = Cli(link + QStringList{"import", "-o", file});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, "169 parameters read, 0 not read.\n" + none);
+    QCOMPARE(r.out, "Parameters read: 169, not read: 0.\n" + none);
     QFile backup(file);
     QVERIFY(backup.open(QIODevice::ReadOnly));
     QVERIFY(backup.readAll().contains("\r\n0002,5000,"));
@@ -187,12 +187,13 @@ void TestLinkEndToEnd::wholeSet() {
     const QStringList line{"--port", sim.Pty(), "--protocol", protocol};
     r = Cli(line + QStringList{"export", file, "--eeprom"});
     QCOMPARE(r.code, 0);
-    QVERIFY2(r.out.endsWith(" parameters written, 0 not written.\n" + none), qPrintable(r.out));
+    QVERIFY2(r.out.contains("Parameters written: ") && r.out.endsWith(", not written: 0.\n" + none),
+             qPrintable(r.out));
     r = Cli(link + QStringList{"read", "0002", "0007"});
     QCOMPARE(r.out, QStringLiteral("0002=6000\n0007=100\n"));
     r = Cli(line + QStringList{"compare", file});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QStringLiteral("169 parameters equal, 0 different, 0 not read.\n"
+    QCOMPARE(r.out, QStringLiteral("Parameters equal: 169, different: 0, not read: 0.\n"
                                    "* Different Value Parameters\n"
                                    "        Inverter     VDK330Q  Title\nNo Item.\n\n") +
                         none);
@@ -228,7 +229,7 @@ void TestLinkEndToEnd::reviewSnapshotAndDiff() {
 
     r = Cli(link + QStringList{"export", edited, "--review", "--eeprom"});
     QCOMPARE(r.code, 0);
-    QVERIFY2(r.out.contains("\n2 parameters written, 0 not written.\n"), qPrintable(r.out));
+    QVERIFY2(r.out.contains("\nParameters written: 2, not written: 0.\n"), qPrintable(r.out));
     const QRegularExpressionMatch saved = QRegularExpression("snapshot=(\\S+)").match(r.err);
     QVERIFY2(saved.hasMatch(), qPrintable(r.err));
     QCOMPARE(Cli(link + QStringList{"read", "0002", "0003"}).out, "0002=6500\n0003=5000\n");
@@ -250,7 +251,7 @@ void TestLinkEndToEnd::reviewSnapshotAndDiff() {
     // The snapshot holds shipment values: its export writes them without --all.
     r = Cli(link + QStringList{"export", saved.captured(1), "--review", "--eeprom"});
     QCOMPARE(r.code, 0);
-    QVERIFY2(r.out.contains("\n2 parameters written, 0 not written.\n"), qPrintable(r.out));
+    QVERIFY2(r.out.contains("\nParameters written: 2, not written: 0.\n"), qPrintable(r.out));
     QCOMPARE(Cli(link + QStringList{"read", "0002", "0003"}).out, before);
 
     r = Cli(link + QStringList{"diff", backup, edited});
@@ -280,7 +281,7 @@ void TestLinkEndToEnd::faultyLineIsReported() {
     QVERIFY(lines.size() > 2);
     QVERIFY(!lines.contains("No Item."));
     // The summary first: what was read and what was not.
-    QCOMPARE(lines.first(), QStringLiteral("%1 parameters read, %2 not read.")
+    QCOMPARE(lines.first(), QStringLiteral("Parameters read: %1, not read: %2.")
                                 .arg(169 - (lines.size() - 3))
                                 .arg(lines.size() - 3));
     for (const QString& l : lines.mid(2, lines.size() - 3))

@@ -71,7 +71,7 @@ void TestInverterInfo::shippedListAfterATrip() {
     QVERIFY(info);
     QCOMPARE(info->lines,
              (QStringList{"Inverter Information", "", "Type-Form :QM40", "Capacity :-2004",
-                          "CPU Version :210", "Rated Voltage (V) :200", "Rated Current (A) :3.0",
+                          "CPU Version :2.10", "Rated Voltage (V) :200", "Rated Current (A) :3.0",
                           "", "Past Trip 1 (latest) :OC1 Overcurrent during acceleration",
                           "Past Trip 2 :---- No trip", "Past Trip 3 :---- No trip",
                           "Past Trip 4 :---- No trip", "", "Cumulative Operation Time (h) :0"}));
@@ -101,7 +101,7 @@ void TestInverterInfo::informationLines_data() {
                                  << QStringList() << 0;
     QTest::newRow("two empty lines where they stand")
         << QStringList{"cr1=-", "CPU :=FE08", "crB=FE08"} << QStringList() << false << false
-        << QStringList{"", "CPU :210", ""} << 1;
+        << QStringList{"", "CPU :2.10", ""} << 1;
     QTest::newRow("capacity before any type-form")
         << QStringList{"Cap. :=FB05", "Type :=FB07", "Cap. again :=FB05"} << QStringList() << false
         << false << QStringList{"Cap. :Err", "Type :QM40", "Cap. again :-2004"} << 3;

@@ -71,7 +71,7 @@ void TestMonitorRecorder::catalogueOfTheType() {
     QCOMPARE(tripped.bit, 2);
     QVERIFY(tripped.IsBit());
     QCOMPARE(tripped.unitChange, MonitorItem::UnitChange::None);
-    QCOMPARE(c.AlarmText(0x5), QStringLiteral("Overcurrent alarm,Overload alarm,"));
+    QCOMPARE(c.AlarmText(0x5), QStringLiteral("Overcurrent alarm, Overload alarm"));
     QCOMPARE(c.AlarmText(0), QString());
     QVERIFY(c.TripText(1).startsWith("OC1"));
     QCOMPARE(c.TripText(999), QStringLiteral("999")); // an unknown code shows as it is

@@ -137,7 +137,7 @@ void TestMonitorRun::alarmAndTripBesideThreeChannels() {
             b.sim->Trip(1);
     };
     const MonitorRecord r = b.run->RunNormal(b.config);
-    QCOMPARE(b.alarm, QStringLiteral("Overcurrent alarm,Overload alarm,"));
+    QCOMPARE(b.alarm, QStringLiteral("Overcurrent alarm, Overload alarm"));
     QVERIFY(b.trip.startsWith("OC1"));
     QVERIFY(r.tripped);
     QCOMPARE(r.SampleCount(), 7); // the trip was read in sample 6: the run ends after it

@@ -167,7 +167,8 @@ void TestTransferWindows::reportSaves() {
         // Inverter information always asks.
         ResultReport info(ReportKind::Information);
         ReportWindow form(info, f.texts, f.dialogs, Context(f, true));
-        QCOMPARE(form.windowTitle(), "Inverter Infomation");
+        QCOMPARE(form.windowTitle(),
+                 "Inverter Infomation"); // the built-in text; the language file mends it
         const int asked = f.dialogs.fileRequests.size();
         form.Save();
         QCOMPARE(f.dialogs.fileRequests.size(), asked + 1);
