@@ -96,41 +96,38 @@ QString DivisionText(double seconds) {
 
 namespace {
 
-// The fewest decimals (up to three) that state every one of `seconds`
-// exactly: a label never rounds the time of its grid line.
-int DecimalsOf(const std::vector<double>& seconds) {
-    for (int d = 0; d < 3; ++d) {
-        const double scale = std::pow(10.0, d);
-        if (std::all_of(seconds.begin(), seconds.end(), [&](double s) {
-                return std::abs(s * scale - std::round(s * scale)) < 1e-6 * scale;
-            }))
-            return d;
-    }
-    return 3;
+// A step of 1, 2 or 5 times a power of ten, the smallest that gives at most
+// `most` steps over `span`.
+double RoundStep(double span, int most) {
+    const double rough = span / most * (1 - 1e-9); // no larger step for a rounding error
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * power >= rough)
+            return m * power;
+    return 10 * power;
 }
 
 } // namespace
 
 ChartLayout LayOutChart(const ChartAxes& axes, const ChartRect& plot, const ChartTraces& traces) {
-    ChartLayout layout{plot,
-                       Ticks(plot.left, plot.Right(), axes.time.min, axes.time.max, kTimeDivisions,
-                             TimeLabelFormat()),
-                       Ticks(plot.Bottom(), plot.top, 0, axes.fullScale, kValueDivisions,
-                             ValueLabelFormat(axes.fullScale)),
-                       {},
-                       std::nullopt};
-    if (axes.scale.secondsPerX > 0) {
-        std::vector<double> seconds;
-        for (int i = 0; i <= kTimeDivisions; i += kTimeLabelEvery)
-            seconds.push_back(axes.scale.SecondsAt(axes.time.min + (axes.time.max - axes.time.min) *
-                                                                       i / kTimeDivisions));
-        const int decimals = DecimalsOf(seconds);
-        const double scale = std::pow(10.0, decimals);
-        for (std::size_t k = 0; k < seconds.size(); ++k) // + 0.0: no "-0"
-            layout.timeTicks[k * kTimeLabelEvery].label =
-                QString::number(std::round(seconds[k] * scale) / scale + 0.0, 'f', decimals);
-    }
+    ChartLayout layout;
+    layout.plot = plot;
+    layout.timeTicks = Ticks(plot.left, plot.Right(), axes.time.min, axes.time.max, kTimeDivisions,
+                             TimeLabelFormat());
+    layout.valueTicks = Ticks(plot.Bottom(), plot.top, 0, axes.fullScale, kValueDivisions,
+                              ValueLabelFormat(axes.fullScale));
     const double span = axes.time.max - axes.time.min;
+    if (axes.scale.secondsPerX > 0 && span > 0) {
+        const double from = axes.scale.SecondsAt(axes.time.min);
+        const double to = axes.scale.SecondsAt(axes.time.max);
+        const double step = RoundStep(to - from, kMostTimeLabels - 1);
+        const int decimals = std::clamp(int(std::ceil(-std::log10(step) - 1e-9)), 0, 6);
+        for (double k = std::ceil(from / step - 1e-9); k * step <= to + step * 1e-9; ++k) {
+            const double x = axes.scale.originX + k * step / axes.scale.secondsPerX;
+            layout.timeLabels.push_back({plot.left + (x - axes.time.min) / span * plot.width,
+                                         QString::number(k * step + 0.0, 'f', decimals)});
+        }
+    }
     const double fullScale = std::max(1, axes.fullScale);
     if (axes.triggerX && span > 0 && *axes.triggerX >= axes.time.min &&
         *axes.triggerX <= axes.time.max)

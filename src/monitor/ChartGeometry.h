@@ -95,8 +95,8 @@ struct ChartAxes {
     std::optional<double> triggerX; // a triggered record's trigger
 };
 
-// Every this many time divisions a label says the time there.
-constexpr int kTimeLabelEvery = 4;
+// The most labels the time axis carries; they fall on round seconds.
+constexpr int kMostTimeLabels = 11;
 
 // A grid line's place along its axis, and its label.
 struct ChartTick {
@@ -106,7 +106,8 @@ struct ChartTick {
 
 struct ChartLayout {
     ChartRect plot;
-    std::vector<ChartTick> timeTicks;                             // x, left to right
+    std::vector<ChartTick> timeTicks;  // x, left to right (the grid)
+    std::vector<ChartTick> timeLabels; // x of round seconds with their numbers
     std::vector<ChartTick> valueTicks;                            // y, from the bottom up
     std::array<std::vector<ChartPolyline>, kMonitorSlots> traces; // the pieces inside the plot
     std::optional<double> trigger; // x of the trigger's line, when in view

@@ -182,7 +182,6 @@ void TestChartGeometry::layout() {
     QCOMPARE(layout.timeTicks.front().at, 10.0);
     QCOMPARE(layout.timeTicks[1].at, 20.0);
     QCOMPARE(layout.timeTicks.back().at, 210.0);
-    QVERIFY(layout.timeTicks[1].label.isEmpty());
     QCOMPARE(layout.valueTicks.front().at, 120.0);
     QCOMPARE(layout.valueTicks.back().at, 20.0);
     const Runs expected{{{10, 70}, {110, 70}, {210, 32.5}}};
@@ -199,26 +198,29 @@ void TestChartGeometry::timeLabels_data() {
     QTest::addColumn<AxisRange>("view");
     QTest::addColumn<double>("secondsPerX");
     QTest::addColumn<double>("originX");
-    QTest::addColumn<QStringList>("labels"); // every fourth division
+    QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QString>("division");
     QTest::newRow("from the start")
-        << AxisRange{0, 100} << 0.1 << 0.0 << QStringList{"0", "2", "4", "6", "8", "10"} << "0.5";
+        << AxisRange{0, 100} << 0.1 << 0.0
+        << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"} << "0.5";
     QTest::newRow("from the trigger, negative before it")
         << AxisRange{0, 100} << 0.1 << 29.0
-        << QStringList{"-2.9", "-0.9", "1.1", "3.1", "5.1", "7.1"} << "0.5";
-    QTest::newRow("panned: the decimals the times need")
+        << QStringList{"-2", "-1", "0", "1", "2", "3", "4", "5", "6", "7"} << "0.5";
+    QTest::newRow("panned: still on round seconds")
         << AxisRange{3.7, 103.7} << 0.1 << 0.0
-        << QStringList{"0.37", "2.37", "4.37", "6.37", "8.37", "10.37"} << "0.5";
+        << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"} << "0.5";
     QTest::newRow("zoomed to a fifth: a fifth of the division")
-        << AxisRange{0, 20} << 0.1 << 0.0 << QStringList{"0.0", "0.4", "0.8", "1.2", "1.6", "2.0"}
+        << AxisRange{0, 20} << 0.1 << 0.0
+        << QStringList{"0.0", "0.2", "0.4", "0.6", "0.8", "1.0", "1.2", "1.4", "1.6", "1.8", "2.0"}
         << "0.1";
     QTest::newRow("a whole record in view")
         << AxisRange{0, 1254} << 0.1 << 0.0
-        << QStringList{"0.00", "25.08", "50.16", "75.24", "100.32", "125.40"} << "6.27";
+        << QStringList{"0", "20", "40", "60", "80", "100", "120"} << "6.27";
 }
 
-// The time axis in seconds from the start or the trigger, and what a
-// division of the view spans: both follow zoom and panning.
+// The time axis in seconds from the start or the trigger, on round numbers
+// where they fall, and what a division of the view spans: both follow zoom
+// and panning.
 void TestChartGeometry::timeLabels() {
     QFETCH(AxisRange, view);
     QFETCH(double, secondsPerX);
@@ -228,13 +230,17 @@ void TestChartGeometry::timeLabels() {
     const TimeScale scale{secondsPerX, originX};
     const ChartLayout layout = LayOutChart({view, 100, scale, {}}, {0, 0, 400, 100}, {});
     QStringList found;
-    for (int i = 0; i <= kTimeDivisions; ++i)
-        if (i % kTimeLabelEvery == 0)
-            found.append(layout.timeTicks[i].label);
-        else
-            QVERIFY(layout.timeTicks[i].label.isEmpty());
+    for (const ChartTick& label : layout.timeLabels) {
+        found.append(label.label);
+        // Each stands where its time is.
+        const double x = originX + label.label.toDouble() / secondsPerX;
+        QVERIFY(std::abs(label.at - (x - view.min) / (view.max - view.min) * 400) < 1e-6);
+    }
     QCOMPARE(found, labels);
+    QVERIFY(int(found.size()) <= kMostTimeLabels);
     QCOMPARE(DivisionText(SecondsPerDivision(view, scale)), division);
+    for (const ChartTick& tick : layout.timeTicks)
+        QVERIFY(tick.label.isEmpty()); // the grid carries no text of its own
 }
 
 void TestChartGeometry::clipped_data() {

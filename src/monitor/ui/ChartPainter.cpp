@@ -95,11 +95,10 @@ void PaintChart(ChartSurface& surface, const ChartLayout& layout, const ChartLoo
     surface.Rectangle(area, look.frame, std::nullopt);
 
     const QFontMetricsF fm(look.font);
-    for (const ChartTick& tick : layout.timeTicks)
-        if (!tick.label.isEmpty())
-            surface.Text({tick.at - fm.horizontalAdvance(tick.label) / 2,
-                          plot.Bottom() + look.labelGap + fm.ascent()},
-                         tick.label, look.font, look.labels);
+    for (const ChartTick& label : layout.timeLabels)
+        surface.Text({label.at - fm.horizontalAdvance(label.label) / 2,
+                      plot.Bottom() + look.labelGap + fm.ascent()},
+                     label.label, look.font, look.labels);
     for (const ChartTick& tick : layout.valueTicks)
         surface.Text({plot.left - look.labelGap - fm.horizontalAdvance(tick.label),
                       tick.at + (fm.ascent() - fm.descent()) / 2},

@@ -144,8 +144,12 @@ void MonitorChart::ShowTime() {
         LayOutChart({view, int(yAxis_->max()), scale_, triggerX_},
                     {area.left(), area.top(), area.width(), area.height()}, {});
     for (std::size_t k = 0; k < timeLabels_.size(); ++k) {
-        const ChartTick& tick = layout.timeTicks[k * kTimeLabelEvery];
         QGraphicsSimpleTextItem* label = timeLabels_[k];
+        const bool shown = k < layout.timeLabels.size();
+        label->setVisible(shown);
+        if (!shown)
+            continue;
+        const ChartTick& tick = layout.timeLabels[k];
         label->setText(tick.label);
         label->setPos(tick.at - label->boundingRect().width() / 2, area.bottom() + 4);
     }

@@ -124,7 +124,7 @@ private:
     QGraphicsSimpleTextItem* errorText_ = nullptr;
     QGraphicsSimpleTextItem* timeText_ = nullptr;
     QGraphicsSimpleTextItem* waitingText_ = nullptr;
-    std::array<QGraphicsSimpleTextItem*, kTimeDivisions / kTimeLabelEvery + 1> timeLabels_{};
+    std::array<QGraphicsSimpleTextItem*, kMostTimeLabels + 1> timeLabels_{};
     QGraphicsLineItem* triggerLine_ = nullptr;
     TimeScale scale_;
     QString unit_;

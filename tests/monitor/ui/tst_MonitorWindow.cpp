@@ -6,6 +6,7 @@
 #include "DataFixture.h"
 #include "SimLine.h"
 #include "base/EventPump.h"
+#include "comm/CommLink.h"
 #include "data/UPara.h"
 #include "monitor/ui/MonitorChart.h"
 #include "monitor/ui/MonitorWindow.h"
@@ -39,9 +40,16 @@ using namespace vdk;
 
 namespace {
 
+// The monitoring window on the simulated QM40; with `language`, in the
+// shipped language file's texts (for pictures), else in the built-in ones.
 struct Monitor {
-    Monitor() : table(ShippedTable("QM40", "2.10", "-2004")), paths(VDK_SHARE_DIR, QString()) {
-        paths.SelectLanguage("English");
+    explicit Monitor(const QString& language = QString())
+        : table(ShippedTable("QM40", "2.10", "-2004")), paths(VDK_SHARE_DIR, QString()) {
+        paths.SelectLanguage(language.isEmpty() ? QStringLiteral("English") : language);
+        if (!language.isEmpty()) {
+            f.texts.SetLangFile(paths.LangFile, paths.FallbackEncoding());
+            f.texts.LoadMessageList();
+        }
         paths.SelectInverter("QM40", "2.10", "-2004");
         values.Resize(table.Count());
         line = std::make_unique<SimLine>(table, f.messenger, Protocol::Inverter,
@@ -452,14 +460,79 @@ void TestMonitorWindow::printsTheRecord() {
     QVERIFY(!printed.contains("\n9 ")); // CH9 and CH10 carry the alarm and trip reads
 }
 
+// Pictures for the README, in both languages: a triggered record with its
+// trigger line, the times before it negative, and both cursors read; and a
+// continuous record through a minute of silence on the line.
 void TestMonitorWindow::pictures() {
     const QString dir = qEnvironmentVariable("VDK_SCREENSHOTS");
     if (dir.isEmpty())
-        QSKIP("set VDK_SCREENSHOTS=DIR to save a picture of the window");
-    Monitor m;
-    m.window->resize(900, 560);
+        QSKIP("set VDK_SCREENSHOTS=DIR to save pictures of the window");
+    for (const auto& [language, suffix] :
+         {std::pair{QStringLiteral("English"), "Eng"}, {QStringLiteral("Japanese"), "Jap"}}) {
+        Monitor m(language);
+        // CH2, the frequency command, ramps from 0 to 50 Hz and crosses 20 Hz
+        // upward; the other channels beside it.
+        for (const auto& [key, value] : {std::pair{"Inv1", "QM40"},
+                                         {"Inv3", "2.10"},
+                                         {"Trig", "1"},
+                                         {"TrigCh", "1"},
+                                         {"TrigSlope", "0"},
+                                         {"TrigLv", "20"},
+                                         {"TrigPos", "30"},
+                                         {"Select5", "0"}})
+            m.settings.WriteString("Monitor", key, value);
+        m.window->Reload();
+        m.window->resize(960, 640);
+        m.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m.window.get()));
+        const int command = m.table.FindRow(u"FA01");
+        int hz = 0;
+        m.onPump = [&] {
+            const int wanted = int(std::clamp<qint64>((m.line->clock.now - 20000) / 500, 0, 50));
+            if (wanted != hz &&
+                m.line->link.Transact(command, QString::number(wanted * 100), u"P").ok())
+                hz = wanted;
+        };
+        m.window->Start();
+        MonitorChart* chart = m.window->Chart();
+        const int held = m.window->Record().preTrigger;
+        chart->SetCursor(0, held - 10);
+        chart->SetCursor(1, held + 40);
+        chart->ZoomBy(0.25, held);
+        QApplication::processEvents();
+        m.window->grab().save(
+            QDir(dir).filePath(QStringLiteral("monitor-measure-%1.png").arg(suffix)));
+    }
+
+    Monitor m(QStringLiteral("English"));
+    m.options.MonMode3 = true;
+    m.options.MonMode3T = 30;
+    m.options.MonMode3Smp = 10;
+    m.window->Reload();
+    m.window->resize(960, 640);
     m.window->show();
-    m.window->grab().save(QDir(dir).filePath("monitor-offscreen.png"));
+    bool silent = false;
+    const int command = m.table.FindRow(u"FA01");
+    int hz = 0;
+    m.onPump = [&] {
+        // The command climbs a hertz every 40 s; the line is silent for the
+        // eleventh minute.
+        const int wanted = int(std::min<qint64>(m.line->clock.now / 40000, 50));
+        if (wanted != hz && !silent &&
+            m.line->link.Transact(command, QString::number(wanted * 100), u"P").ok())
+            hz = wanted;
+        const bool now = m.line->clock.now > 600000 && m.line->clock.now < 660000;
+        if (now == silent)
+            return;
+        silent = now;
+        SimOptions faults;
+        faults.dropRate = silent ? 1 : 0;
+        m.line->port.SetFaults(faults);
+    };
+    m.f.dialogs.files.enqueue(m.f.tree.Path("silence"));
+    m.window->Start();
+    QApplication::processEvents();
+    m.window->grab().save(QDir(dir).filePath(QStringLiteral("monitor-silence-Eng.png")));
 }
 
 QTEST_MAIN(TestMonitorWindow)
