@@ -81,10 +81,13 @@ class Picture {
 public:
     explicit Picture(const ChartPictureContent& content) : c_(content) {
         size_ = c_.size;
-        if (!c_.legend.isEmpty())
-            size_.rwidth() +=
-                int(kLegendMargin + std::ceil(LegendEntryWidth(c_.legend, c_.legendFont)) +
-                    kLegendRight);
+        if (c_.legend.isEmpty() && c_.footnote.isEmpty())
+            return;
+        const double footnote = QFontMetricsF(c_.legendFont).horizontalAdvance(c_.footnote);
+        size_.rwidth() +=
+            int(kLegendMargin +
+                std::ceil(std::max(LegendEntryWidth(c_.legend, c_.legendFont), footnote)) +
+                kLegendRight);
     }
 
     QSize Size() const { return size_; }
@@ -100,9 +103,14 @@ public:
                 baseline.ry() += fm.lineSpacing();
             }
         }
-        // A column from the plot's top.
-        PaintLegend(surface, c_.legend, c_.legendFont, c_.look.labels,
-                    {c_.size.width() + double(kLegendMargin), c_.chart.plot.top}, 0, 1);
+        // A column from the plot's top, the footnote a line below it.
+        const QPointF at(c_.size.width() + double(kLegendMargin), c_.chart.plot.top);
+        const double height =
+            PaintLegend(surface, c_.legend, c_.legendFont, c_.look.labels, at, 0, 1);
+        const QFontMetricsF fm(c_.legendFont);
+        if (!c_.footnote.isEmpty())
+            surface.Text(at + QPointF(0, height + fm.lineSpacing() + fm.ascent()), c_.footnote,
+                         c_.legendFont, c_.look.labels);
     }
 
     void Render(QPainter& painter) const {

@@ -32,6 +32,7 @@ struct ChartPictureContent {
     QList<ChartText> texts;
     QList<LegendEntry> legend;
     QFont legendFont;
+    QString footnote; // under the legend: when the record started
 };
 
 // Saves the picture in the format of `path`'s extension, with the legend to

@@ -780,9 +780,16 @@ void MonitorWindow::SaveAs() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::optional<QByteArray> data = session_.FileBytes(path);
     QString error;
-    const bool written =
-        data ? WriteFileAtomically(path, *data, &error)
-             : SaveChartPicture(chart_->Picture(session_.ItemHeadings()), path, &error);
+    bool written = false;
+    if (data) {
+        written = WriteFileAtomically(path, *data, &error);
+    } else {
+        ChartPictureContent picture = chart_->Picture(session_.ItemHeadings());
+        if (session_.Record().start.isValid())
+            picture.footnote = Text("LabelB", "Start") + QStringLiteral(" : ") +
+                               StartText(session_.Record().start);
+        written = SaveChartPicture(picture, path, &error);
+    }
     QApplication::restoreOverrideCursor();
     if (!written) {
         p_.messenger.ShowText(kMsgDataError, path + QLatin1Char('\n') + error, MsgIcon::Stop);

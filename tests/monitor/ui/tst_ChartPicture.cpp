@@ -22,6 +22,7 @@ const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 160, 0); // the trace left out of the legend
 const QString kFrequency = QStringLiteral("Output Freq.");
 const QString kCurrent = QStringLiteral("\u51FA\u529B\u96FB\u6D41"); // output current
+const QString kStart = QStringLiteral("Start : 2026/12/12 09:30:15");
 
 // The monitor's chart showing three flat traces at 50, 25 and 75 %, with
 // an error count over it; the green one is not named, so not in the legend.
@@ -45,8 +46,11 @@ struct Chart {
         QVERIFY(QTest::qWaitForWindowExposed(&view));
     }
     ChartPictureContent Picture() const {
-        return view.Picture({kFrequency, kCurrent, QString(), QString(), QString(), QString(),
-                             QString(), QString(), QString(), QString()});
+        ChartPictureContent picture =
+            view.Picture({kFrequency, kCurrent, QString(), QString(), QString(), QString(),
+                          QString(), QString(), QString(), QString()});
+        picture.footnote = kStart;
+        return picture;
     }
 
     MonitorChart view;
@@ -135,6 +139,7 @@ void TestChartPicture::savesEachFormat() {
         QVERIFY(text.contains(kFrequency));
         QVERIFY(text.contains(kCurrent));
         QVERIFY(text.contains(kRed.name()));
+        QVERIFY(text.contains(kStart));
         QVERIFY(!text.contains(kGreen.name()));
     } else if (name.endsWith(QLatin1String(".wmf"))) {
         QVERIFY(bytes.startsWith(QByteArray("\xD7\xCD\xC6\x9A")));
@@ -143,6 +148,7 @@ void TestChartPicture::savesEachFormat() {
         QVERIFY(bytes.contains(kFrequency.toLatin1()));
         QVERIFY(bytes.contains(QByteArray(QStringEncoder("Shift-JIS").encode(kCurrent))));
         QVERIFY(bytes.contains("Err.:3"));
+        QVERIFY(bytes.contains(kStart.toLatin1()));
     } else {
         const QImage image(path);
         QVERIFY(!image.isNull());
@@ -221,8 +227,7 @@ void TestChartPicture::paperColours() {
         const auto linear = [](double v) {
             return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
         };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) +
-               0.0722 * linear(c.blueF());
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
     };
     QVERIFY(1.05 / (luminance(paper) + 0.05) >= 3);
     if (!kept)
