@@ -62,6 +62,15 @@ struct Monitor {
             [this](bool on) { mainEnabled.append(on); }, [this](bool on) { commandEnabled = on; },
             [this] { ++tripReports; }});
     }
+    // Continuous monitoring for `minutes`, a sample every `seconds`, shown.
+    void Continuous(int minutes, int seconds) {
+        options.MonMode3 = true;
+        options.MonMode3T = minutes;
+        options.MonMode3Smp = seconds;
+        window->Reload();
+        window->show();
+    }
+
     DataFixture f;
     ParaDat table;
     AppPaths paths;
@@ -161,11 +170,7 @@ void TestMonitorWindow::runFromStartToStop() {
 // the header and a row per sample of the record time.
 void TestMonitorWindow::continuousRunWritesItsCsv() {
     Monitor m;
-    m.options.MonMode3 = true;
-    m.options.MonMode3T = 30;
-    m.options.MonMode3Smp = 300;
-    m.window->Reload();
-    m.window->show();
+    m.Continuous(30, 300);
     // The time base follows from the options, in a read-only box.
     QVERIFY(m.window->TimeBase()->isHidden());
     const auto shown = [&] {
@@ -212,11 +217,7 @@ void TestMonitorWindow::continuousRunWritesItsCsv() {
 // gets the header and every row the first did not take.
 void TestMonitorWindow::continuousRowsTheFileRefusesAreKept() {
     Monitor m;
-    m.options.MonMode3 = true;
-    m.options.MonMode3T = 30;
-    m.options.MonMode3Smp = 300;
-    m.window->Reload();
-    m.window->show();
+    m.Continuous(30, 300);
     const QString path = m.f.tree.Path("run.csv");
     QStringList notices;
     m.onPump = [&] {
@@ -505,12 +506,8 @@ void TestMonitorWindow::pictures() {
     }
 
     Monitor m(QStringLiteral("English"));
-    m.options.MonMode3 = true;
-    m.options.MonMode3T = 30;
-    m.options.MonMode3Smp = 10;
-    m.window->Reload();
     m.window->resize(960, 640);
-    m.window->show();
+    m.Continuous(30, 10);
     bool silent = false;
     const int command = m.table.FindRow(u"FA01");
     int hz = 0;
