@@ -507,8 +507,9 @@ bool MainWindow::SaveAsDialog() {
     const auto result = p_.session.SaveAs(choice->path, choice->filterIndex == 2, *table_);
     QApplication::restoreOverrideCursor();
     UpdateTitle();
-    if (result == AppSession::SaveAsResult::Saved)
-        RecentFiles(p_.settings).Add(choice->path);
+    if (result == AppSession::SaveAsResult::Saved) // the name written, its extension added
+        RecentFiles(p_.settings)
+            .Add(AppSession::SaveAsName(choice->path, choice->filterIndex == 2));
     return result == AppSession::SaveAsResult::Saved;
 }
 

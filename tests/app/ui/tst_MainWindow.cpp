@@ -5,6 +5,7 @@
 #include "ShippedStart.h"
 #include "SimLine.h"
 #include "app/AppSession.h"
+#include "app/RecentFiles.h"
 #include "app/StartupSelection.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/StartupDialog.h"
@@ -173,6 +174,8 @@ void TestMainWindow::saveAsThroughTheDialog() {
     QVERIFY(w.ActionFor(C::Save)->isEnabled());
     QVERIFY(w.windowTitle().endsWith("M2set.vdk[*]"));
     QCOMPARE(m.f.dialogs.fileRequests.first().filterIndex, 1);
+    // Recent Files holds the name written, with its extension.
+    QCOMPARE(RecentFiles(m.settings).Files().value(0), m.f.tree.Path("out/set.vdk"));
 }
 
 void TestMainWindow::openThroughTheDialog() {
