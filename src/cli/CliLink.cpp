@@ -99,8 +99,8 @@ int Cli::Key(const QCommandLineParser& parser, Session& s, const QString& name) 
     }
     if (pad.FailedKeys().isEmpty())
         return kExitOk;
-    err_ << "vdk330q-cli: the key " << KeyPadSession::KeyName(*key) << " did not reach the inverter"
-         << Qt::endl;
+    err_ << "vdk330q-cli: the key " << KeyPadSession::KeyName(*key)
+         << " was not confirmed by the inverter" << Qt::endl;
     return kExitFailed;
 }
 

@@ -178,7 +178,7 @@ bool KeyPadSession::Write(const QString& number, int value) {
     return ok;
 }
 
-// A key that did not reach the inverter is never lost silently: the panel
+// A key the inverter did not confirm is never passed over silently: the panel
 // shows "coMe" until a read succeeds again, and the user is told which key.
 void KeyPadSession::KeyFailed(Key key) {
     failedKeys_.append(key);

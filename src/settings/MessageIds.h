@@ -79,7 +79,7 @@ enum MessageId : int {
     kMsgFileTooLarge = 94,
     kMsgNotParameterFile = 95,
     kMsgDamagedLine = 96,      // "%1" is the line
-    kMsgKeyNotSent = 97,       // a key press that did not reach the inverter
+    kMsgKeyNotSent = 97,       // a key press the inverter did not confirm
     kMsgWriteUnsaved = 98,     // write rows the snapshot could not hold?
     kMsgSilentLine = 99,       // "%1" exchanges in a row without an answer: Stop / Go on
     kMsgImportOverEdits = 100, // the import replaces values not yet written

@@ -467,7 +467,7 @@ void TestLinkEndToEnd::failedStopIsReported() {
     QVERIFY(!sim.Pty().isEmpty());
     const Run r = Cli(kSelection + QStringList{"--port", sim.Pty(), "key", "STOP"});
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains("STOP did not reach the inverter"), qPrintable(r.err));
+    QVERIFY2(r.err.contains("STOP was not confirmed by the inverter"), qPrintable(r.err));
     const Run panel = Cli(kSelection + QStringList{"--port", sim.Pty(), "panel"});
     QCOMPARE(panel.code, 1);
     QCOMPARE(panel.out, QStringLiteral("A=ERROR\n"));
