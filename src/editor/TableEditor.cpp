@@ -390,6 +390,7 @@ QString TableEditor::CopySelection(const Selection& s) const {
 
 QString TableEditor::OpenFind(const Selection& s) {
     findPosition_ = 0;
+    findStart_ = -1;
     if (s.top < 0 || s.top >= grid_.Rows().size() || s.left < 0 ||
         s.left >= ParameterTable::ColumnCount)
         return QString();
@@ -397,19 +398,35 @@ QString TableEditor::OpenFind(const Selection& s) {
 }
 
 bool TableEditor::FindNext(const QString& what, bool matchCase, bool wholeWord) {
+    return Find(what, matchCase, wholeWord, true);
+}
+
+bool TableEditor::FindPrevious(const QString& what, bool matchCase, bool wholeWord) {
+    return Find(what, matchCase, wholeWord, false);
+}
+
+bool TableEditor::Find(const QString& what, bool matchCase, bool wholeWord, bool forward) {
     const QString text = grid_.FindText().join(QStringLiteral("\r\n"));
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    qsizetype p = what.isEmpty() ? -1 : text.indexOf(what, findPosition_, cs);
+    const auto next = [&](qsizetype from) {
+        return forward ? text.indexOf(what, from, cs)
+                       : (from < 0 ? -1 : text.lastIndexOf(what, from, cs));
+    };
+    qsizetype p = what.isEmpty()   ? -1
+                  : forward        ? next(findPosition_)
+                  : findStart_ < 0 ? next(text.size())
+                                   : next(findStart_ - 1);
     while (p >= 0 && wholeWord) {
         const qsizetype end = p + what.size();
         if ((p == 0 || !IsWordChar(text[p - 1])) && (end == text.size() || !IsWordChar(text[end])))
             break;
-        p = text.indexOf(what, p + 1, cs);
+        p = next(forward ? p + 1 : p - 1);
     }
     if (p < 0) {
         messenger_.Show(kMsgNotFound, MsgIcon::Stop);
         return false;
     }
+    findStart_ = int(p);
     findPosition_ = int(p + what.size());
     currentRow = int(QStringView(text).left(p).count(QLatin1Char('\n')));
     scroll_ = Scroll::Top;
@@ -426,6 +443,7 @@ void TableEditor::ResetTable() {
     editActive_ = false;
     currentRow = 0;
     findPosition_ = 0;
+    findStart_ = -1;
 }
 
 TableEditor::Scroll TableEditor::TakeScroll() {

@@ -83,10 +83,12 @@ public:
     QString CopySelection(const Selection& s) const;
 
     // Find: OpenFind gives the text to offer (the selection's top-left cell)
-    // and restarts at the top; FindNext moves `currentRow` to the next match
-    // and returns false (message 46 shown) when there is none.
+    // and restarts at the top; FindNext moves `currentRow` to the next match,
+    // FindPrevious to the one before the last found, and both return false
+    // (message 46 shown) when there is none.
     QString OpenFind(const Selection& s);
     bool FindNext(const QString& what, bool matchCase, bool wholeWord);
+    bool FindPrevious(const QString& what, bool matchCase, bool wholeWord);
 
     // A new parameter set: the table's reset, both stores emptied.
     void ResetTable();
@@ -134,7 +136,9 @@ private:
 
     QList<UndoEntry> undo_, redo_;
     int nextStep_ = 0;
-    int findPosition_ = 0;
+    bool Find(const QString& what, bool matchCase, bool wholeWord, bool forward);
+    int findPosition_ = 0; // after the last match
+    int findStart_ = -1;   // where the last match began, none before the first
     Scroll scroll_ = Scroll::None;
 };
 

@@ -363,6 +363,16 @@ void TestTableEditor::find() {
     QVERIFY(!e.editor.FindNext("000", false, true)); // whole words only
     QVERIFY(e.editor.FindNext("Lower", true, true));
     QCOMPARE(e.editor.currentRow, 2);
+
+    // Backwards: from the end at first, then from before the last match.
+    e.editor.OpenFind({});
+    QVERIFY(e.editor.FindPrevious("freq", false, false));
+    QCOMPARE(e.editor.currentRow, 1);
+    QVERIFY(e.editor.FindPrevious("freq", false, false));
+    QCOMPARE(e.editor.currentRow, 0);
+    QVERIFY(!e.editor.FindPrevious("freq", false, false)); // none before the first
+    QVERIFY(e.editor.FindNext("freq", false, false));      // forward again from there
+    QCOMPARE(e.editor.currentRow, 1);
 }
 
 QTEST_GUILESS_MAIN(TestTableEditor)

@@ -25,6 +25,9 @@ FindDialog::FindDialog(const LanguageTexts& texts, QWidget* parent) : QDialog(pa
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
     find_ = buttons->addButton(tr("FindNext", "&Find Next"), QDialogButtonBox::ActionRole);
     find_->setDefault(true);
+    previous_ =
+        buttons->addButton(tr("FindPrevious", "Find &Previous"), QDialogButtonBox::ActionRole);
+    previous_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     buttons->addButton(tr("Cancel", "Cancel"), QDialogButtonBox::RejectRole);
 
     auto* form = new QFormLayout;
@@ -39,10 +42,14 @@ FindDialog::FindDialog(const LanguageTexts& texts, QWidget* parent) : QDialog(pa
     layout->addWidget(buttons);
 
     connect(find_, &QPushButton::clicked, this, &FindDialog::FindNext);
+    connect(previous_, &QPushButton::clicked, this, &FindDialog::FindPrevious);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
-    connect(text_, &QLineEdit::textChanged, this,
-            [this](const QString& t) { find_->setEnabled(!t.isEmpty()); });
+    connect(text_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        find_->setEnabled(!t.isEmpty());
+        previous_->setEnabled(!t.isEmpty());
+    });
     find_->setEnabled(false);
+    previous_->setEnabled(false);
 }
 
 void FindDialog::SetText(const QString& text) {

@@ -10,8 +10,8 @@ namespace vdk {
 
 class LanguageTexts;
 
-// The modeless find dialog of the table: search text, whole words, match case.
-// Searches always go forward, so it offers no direction.
+// The modeless find dialog of the table: search text, whole words, match
+// case; Find Next (Enter) and Find Previous (Shift+F3).
 class FindDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -25,6 +25,7 @@ public:
 
 Q_SIGNALS:
     void FindNext();
+    void FindPrevious();
     void Closed();
 
 protected:
@@ -35,6 +36,7 @@ private:
     QCheckBox* wholeWord_ = nullptr;
     QCheckBox* matchCase_ = nullptr;
     QPushButton* find_ = nullptr;
+    QPushButton* previous_ = nullptr;
 };
 
 } // namespace vdk

@@ -191,6 +191,10 @@ ParameterWindow::ParameterWindow(TableEditor& editor, Messenger& messenger,
         editor_.FindNext(find_->Text(), find_->MatchCase(), find_->WholeWord());
         Sync();
     });
+    connect(find_, &FindDialog::FindPrevious, this, [this] {
+        editor_.FindPrevious(find_->Text(), find_->MatchCase(), find_->WholeWord());
+        Sync();
+    });
     connect(find_, &FindDialog::Closed, this, [this] {
         activateWindow();
         grid_->setFocus();
@@ -353,6 +357,13 @@ void ParameterWindow::OpenFind() {
     // An empty cell keeps the text of the last search.
     if (const QString text = editor_.OpenFind(CurrentSelection()); !text.isEmpty())
         find_->SetText(text);
+    // Beside the table's top right corner, not over its middle.
+    if (!find_->isVisible()) {
+        find_->adjustSize();
+        const QRect table = frameGeometry();
+        find_->move(std::max(table.left(), table.right() - find_->frameGeometry().width()),
+                    table.top() + 60);
+    }
     find_->show();
     find_->raise();
     find_->activateWindow();
