@@ -48,6 +48,9 @@ QStringList StatusLine::Fields(const CommSettings& comms, const InverterIdentity
         fields[View] = text("Main", QStringLiteral("Menu2c"), "Blind");
         break;
     }
+    if (const int unread = values.CountMarked(UPara::CommErrIndex))
+        fields[View] += QStringLiteral("  ") +
+                        text("Main", QStringLiteral("Status7"), "Not read: %1").arg(unread);
     fields[Changed] = text("Main", QStringLiteral("Status5"), "Changed: %1")
                           .arg(values.CountMarked(UPara::ChangeIndex));
     fields[Unwritten] = text("Main", QStringLiteral("Status6"), "Not written: %1")

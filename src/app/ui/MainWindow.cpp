@@ -436,6 +436,7 @@ void MainWindow::Reload() {
         };
         p_.showStores(pairs(editor_->UndoStore()), pairs(editor_->RedoStore()));
     });
+    connect(tableWindow_, &ParameterWindow::ViewChanged, this, [this] { UpdateStatus(); });
     if (kept.isValid())
         tableWindow_->setGeometry(kept);
     tableWindow_->OtherWindowActivated(); // until the user brings it up

@@ -432,6 +432,7 @@ void ParameterWindow::Run(Command command) {
         return;
     }
     Rebuilt();
+    Q_EMIT ViewChanged();
 }
 
 // Keys of value entry; everything else goes on to the grid.

@@ -100,6 +100,8 @@ Q_SIGNALS:
     void Activated();
     // A command ran: the undo and redo stores may have changed.
     void Edited();
+    // The view changed: all parameters, changed only, quick, blind.
+    void ViewChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

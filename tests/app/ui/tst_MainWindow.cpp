@@ -224,6 +224,13 @@ void TestMainWindow::dropAsksAboutUnsavedEdits() {
         return texts.join('|');
     };
     QVERIFY2(status().contains("Changed: 1|Not written: 1"), qPrintable(status()));
+    // The view field names the view, and the rows the last read missed.
+    w.Table()->ActionFor(T::ChangedOnly)->trigger();
+    QVERIFY2(status().contains("'Changed' Only|"), qPrintable(status()));
+    m.session.values.SetMark(4, UPara::CommErrIndex, true);
+    w.Table()->ActionFor(T::ChangedOnly)->trigger();
+    QVERIFY2(status().contains("All Parameters  Not read: 1|"), qPrintable(status()));
+    m.session.values.SetMark(4, UPara::CommErrIndex, false);
     m.f.dialogs.answers.enqueue(Answer::Cancel);
     w.Table()->DropFiles({file});
     QCOMPARE(m.f.dialogs.Numbers(), QList<int>{89});
