@@ -109,7 +109,15 @@ QString AppSession::Title() const {
         title += label + values.LoadName + QStringLiteral(" (") + fileIdentity_ + QLatin1Char(')');
     else if (titleFile_ == TitleFile::SavedAs)
         title += label + values.LoadName; // the current file, never a CSV table
+    // Maintenance mode shows more than a user's set: say so where it is seen.
+    if (flags_.MainteFlag)
+        title += QStringLiteral(" - ") + MaintenanceText();
     return title;
+}
+
+QString AppSession::MaintenanceText() const {
+    return texts.LangText(QStringLiteral("Maintenance"), QStringLiteral("Title"),
+                          QStringLiteral("Maintenance Mode"));
 }
 
 bool AppSession::Open(const QString& path) {

@@ -39,6 +39,8 @@ public:
     // The start from a parameter file given on the command line.
     bool StartFromFile(const QString& path);
 
+    // "Maintenance Mode", for the title and the status bar while it is on.
+    QString MaintenanceText() const;
     QString Title() const;
     bool SaveEnabled() const { return saveEnabled_; }
 

@@ -104,7 +104,14 @@ LoginResult MaintenanceLogin(const QString& code, const MaintenanceCodes& codes,
         warn(messenger.Text(kMsgMaintenanceOn), true);
         break;
     case 3:
-        warn(messenger.Text(kMsgMaintenanceOn), false);
+        // This level does not touch the inverter: nothing failed to open.
+        messenger.ShowText(kMsgMaintenanceOn,
+                           messenger.Text(kMsgMaintenanceOn) + nl +
+                               messenger.Texts().LangText(
+                                   QStringLiteral("Maintenance"), QStringLiteral("NoAccess"),
+                                   QStringLiteral("This level leaves the inverter's maintenance "
+                                                  "parameters closed.")),
+                           MsgIcon::Exclamation);
         break;
     default:
         warn(QStringLiteral("Hello, the master."), openInverter());

@@ -214,7 +214,9 @@ void TestOptions::login_data() {
     QTest::newRow("level 1, no link") << "one" << false << true << "M58\nM59" << false;
     QTest::newRow("level 2, inverter opened") << "two" << true << true << "M58" << false;
     QTest::newRow("level 2 refused without link") << "two" << false << false << "M4" << false;
-    QTest::newRow("level 3 never opens") << "three" << true << true << "M58\nM59" << false;
+    QTest::newRow("level 3 never opens, and says so, not that it failed")
+        << "three" << true << true
+        << "M58\nThis level leaves the inverter's maintenance parameters closed." << false;
     QTest::newRow("level 4") << "master" << true << true << "Hello, the master." << true;
     QTest::newRow("level 4, no link")
         << "master" << false << true << "Hello, the master.\nM59" << true;

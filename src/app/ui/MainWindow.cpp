@@ -464,9 +464,11 @@ void MainWindow::UpdateTitle() {
 void MainWindow::UpdateStatus() {
     if (!table_)
         return;
-    const QStringList fields =
+    QStringList fields =
         StatusLine::Fields(p_.link.settings, p_.paths.Identity(), p_.link.indicator.Current(),
                            table_->CurrentMode(), p_.session.values, p_.session.texts);
+    if (p_.flags.MainteFlag)
+        fields[StatusLine::View].prepend(p_.session.MaintenanceText() + QStringLiteral("  "));
     for (int i = 0; i < StatusLine::FieldCount; ++i) {
         status_[i]->setText(fields[i]);
         status_[i]->setToolTip(fields[i]); // whole, when the field is cut

@@ -346,6 +346,12 @@ void TestMainWindow::maintenanceLoginShowsTheMaintenanceRows() {
     QCOMPARE(w.Table()->Grid()->model()->rowCount(), 6);
     w.Run(C::Maintenance);
     QCOMPARE(w.Table()->Grid()->model()->rowCount(), 7); // FB91 now shows
+    // The mode is said in the title and the status bar.
+    QVERIFY2(w.windowTitle().endsWith(" - Maintenance Mode[*]"), qPrintable(w.windowTitle()));
+    bool said = false;
+    for (const QLabel* field : w.statusBar()->findChildren<QLabel*>())
+        said |= field->text().startsWith("Maintenance Mode");
+    QVERIFY(said);
 }
 
 void TestMainWindow::startupWindowFollowsTheLists() {
