@@ -94,7 +94,12 @@ LineLogWindow::LineLogWindow(LineLog& log, Messenger& messenger, const LanguageT
     layout->addWidget(status_);
     resize(1200, 420);
 
-    connect(pause_, &QPushButton::toggled, this, [this](bool on) { model_.SetPaused(on); });
+    connect(pause_, &QPushButton::toggled, this, [this](bool on) {
+        model_.SetPaused(on);
+        // Paused, the button says what a click does next.
+        pause_->setText(on ? Text("Resume", QStringLiteral("Resume"))
+                           : Text("Pause", QStringLiteral("Pause")));
+    });
     connect(clear_, &QPushButton::clicked, this, [this] {
         model_.Clear();
         Refresh();

@@ -69,10 +69,12 @@ void TestLineLogWindow::recordsAppearOnTheTimer() {
              QStringLiteral("2 exchanges, 1 failed, round trip mean 5.0 ms, worst 5.0 ms"));
 
     w.window.PauseButton()->click();
+    QCOMPARE(w.window.PauseButton()->text(), QStringLiteral("Resume")); // what a click does now
     w.Record("0001", LineVerdict::Answered);
     QVERIFY(!w.Refreshed(3 * LineLogWindow::kRefreshMs)); // three refreshes, held back
     QCOMPARE(w.Rows(), 2);
     w.window.PauseButton()->click();
+    QCOMPARE(w.window.PauseButton()->text(), QStringLiteral("Pause"));
     QVERIFY(w.Refreshed());
     QCOMPARE(w.Rows(), 3);
     QCOMPARE(w.window.Model().Records().last().comNo, quint16(0x0001));
