@@ -135,6 +135,21 @@ QString LineLog::VerdictText(LineVerdict verdict, quint8 exceptionCode) {
     return QString();
 }
 
+namespace {
+
+// A key word (FA11) reads as its two bytes: the cycle and the key's code.
+QString KeyWordText(const LineRecord& r) {
+    constexpr quint16 kKeyWord = 0xFA11;
+    bool number = false;
+    const int word = r.valueText.toInt(&number);
+    return r.comNo == kKeyWord && number && word >= 0
+               ? QStringLiteral("0x") +
+                     QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper()
+               : r.valueText;
+}
+
+} // namespace
+
 QString LineLog::Field(const LineRecord& r, Column column) {
     const ProtocolCodec& codec = CodecOf(r.protocol);
     switch (column) {
@@ -150,7 +165,7 @@ QString LineLog::Field(const LineRecord& r, Column column) {
         return QStringLiteral("%1").arg(r.comNo, 4, 16, QLatin1Char('0')).toUpper();
     case Value:
         if (r.command != 'R')
-            return r.valueText;
+            return KeyWordText(r);
         return r.verdict == LineVerdict::Answered && !r.panel ? QString::number(r.value)
                                                               : QString();
     case Width:

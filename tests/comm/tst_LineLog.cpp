@@ -236,6 +236,12 @@ void TestLineLog::refusedWriteIsLoggedUnsent() {
         QCOMPARE(LineLog::Field(rec, LineLog::ComNo), QStringLiteral("0000"));
         QCOMPARE(l.link.Log().Count().failures, quint64(1));
     }
+    // A key word reads in hexadecimal: the cycle byte and the key's code.
+    LineRecord key;
+    key.comNo = 0xFA11;
+    key.command = 'P';
+    key.valueText = QStringLiteral("25858");
+    QCOMPARE(LineLog::Field(key, LineLog::Value), QStringLiteral("0x6502"));
 }
 
 // Found at the tenth combination after the remembered settings: eleven
