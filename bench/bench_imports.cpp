@@ -65,22 +65,8 @@ int main(int argc, char** argv) {
         return 1;
     SimLine line(session.table, session.messenger, Protocol::Inverter, tree.Path("sim.txt"), {});
     FunctionPump pump([] { QCoreApplication::processEvents(); });
-    MainWindow window(MainWindow::Parts{session,
-                                        paths,
-                                        settings,
-                                        line.link,
-                                        line.clock,
-                                        pump,
-                                        flags,
-                                        options,
-                                        {},
-                                        {},
-                                        {},
-                                        {},
-                                        {},
-                                        {},
-                                        {},
-                                        {}});
+    MainWindow window(
+        MainWindow::Parts{session, paths, settings, line.link, line.clock, pump, flags, options});
     window.Run(MainWindow::Command::CommunicationCheck);
 
     QTextStream out(stdout);

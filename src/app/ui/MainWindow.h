@@ -78,24 +78,25 @@ public:
         EventPump& pump;
         ProgramFlags& flags;
         const EnvironmentOptions& options;
+        // The commands' windows; one left empty does nothing.
         // Shows the start-up selection for New; false when it was abandoned.
-        std::function<bool()> newSelection;
+        std::function<bool()> newSelection = {};
         // Shows the RS-232C setup dialog.
-        std::function<void()> rs232c;
+        std::function<void()> rs232c = {};
         // Shows the about box.
-        std::function<void()> about;
+        std::function<void()> about = {};
         // Shows the maintenance password dialog; true when a login was accepted.
-        std::function<bool()> maintenance;
+        std::function<bool()> maintenance = {};
         // Shows the environment options.
-        std::function<void()> optionsDialog;
+        std::function<void()> optionsDialog = {};
         // Shows the table's undo and redo stores (number, earlier value).
         std::function<void(const QList<std::pair<QString, QString>>&,
                            const QList<std::pair<QString, QString>>&)>
-            showStores;
+            showStores = {};
         // Opens the key pad (modal) on the link.
-        std::function<void()> keyPad;
+        std::function<void()> keyPad = {};
         // Shows the monitoring window.
-        std::function<void()> monitor;
+        std::function<void()> monitor = {};
     };
 
     explicit MainWindow(Parts parts, QWidget* parent = nullptr);
@@ -159,8 +160,8 @@ private:
     QString TableName() const;
     // An export reads back first: the review, opened over `over`, and the
     // snapshot, in the window's words.
-    void GuardExport(TransferSession::Config& config, const UPara& values,
-                     const QString& exported, bool restoring, QWidget*& over);
+    void GuardExport(TransferSession::Config& config, const UPara& values, const QString& exported,
+                     bool restoring, QWidget*& over);
     void RestoreSnapshot();
     // The line log window, made on first use and kept.
     void ShowLineLog();

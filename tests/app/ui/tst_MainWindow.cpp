@@ -103,22 +103,8 @@ struct OnTheLine {
     SimLine line{session.table, session.messenger, Protocol::Inverter, f.tree.Path("sim.txt"),
                  "0000=123\n"};
     FunctionPump pump{[] { QCoreApplication::processEvents(); }};
-    MainWindow window{MainWindow::Parts{session,
-                                        f.paths,
-                                        settings,
-                                        line.link,
-                                        line.clock,
-                                        pump,
-                                        flags,
-                                        options,
-                                        {},
-                                        {},
-                                        {},
-                                        {},
-                                        {},
-                                        {},
-                                        {},
-                                        {}}};
+    MainWindow window{
+        MainWindow::Parts{session, f.paths, settings, line.link, line.clock, pump, flags, options}};
 };
 
 } // namespace

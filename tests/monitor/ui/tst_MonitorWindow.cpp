@@ -62,6 +62,20 @@ struct Monitor {
             [this](bool on) { mainEnabled.append(on); }, [this](bool on) { commandEnabled = on; },
             [this] { ++tripReports; }});
     }
+    // A triggered run on CH2, the frequency command, upward through 20 Hz,
+    // `delay` percent of the record held before it.
+    void TriggerOnTheCommand(const char* delay) {
+        for (const auto& [key, value] : {std::pair{"Inv1", "QM40"},
+                                         {"Inv3", "2.10"},
+                                         {"Trig", "1"},
+                                         {"TrigCh", "1"},
+                                         {"TrigSlope", "0"},
+                                         {"TrigLv", "20"},
+                                         {"TrigPos", delay}})
+            settings.WriteString("Monitor", key, value);
+        window->Reload();
+    }
+
     // Continuous monitoring for `minutes`, a sample every `seconds`, shown.
     void Continuous(int minutes, int seconds) {
         options.MonMode3 = true;
@@ -348,15 +362,7 @@ void TestMonitorWindow::setupKeptOnClosing() {
 // picture, and comes back from the file; a damaged file changes nothing.
 void TestMonitorWindow::triggeredRecordSavedAndOpened() {
     Monitor m;
-    for (const auto& [key, value] : {std::pair{"Inv1", "QM40"},
-                                     {"Inv3", "2.10"},
-                                     {"Trig", "1"},
-                                     {"TrigCh", "1"},
-                                     {"TrigSlope", "0"},
-                                     {"TrigLv", "20"},
-                                     {"TrigPos", "50"}})
-        m.settings.WriteString("Monitor", key, value);
-    m.window->Reload();
+    m.TriggerOnTheCommand("50");
     m.window->show();
     const int command = m.table.FindRow(u"FA01");
     bool risen = false;
@@ -473,16 +479,8 @@ void TestMonitorWindow::pictures() {
         Monitor m(language);
         // CH2, the frequency command, ramps from 0 to 50 Hz and crosses 20 Hz
         // upward; the other channels beside it.
-        for (const auto& [key, value] : {std::pair{"Inv1", "QM40"},
-                                         {"Inv3", "2.10"},
-                                         {"Trig", "1"},
-                                         {"TrigCh", "1"},
-                                         {"TrigSlope", "0"},
-                                         {"TrigLv", "20"},
-                                         {"TrigPos", "30"},
-                                         {"Select5", "0"}})
-            m.settings.WriteString("Monitor", key, value);
-        m.window->Reload();
+        m.settings.WriteString("Monitor", "Select5", "0");
+        m.TriggerOnTheCommand("30");
         m.window->resize(960, 640);
         m.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m.window.get()));
