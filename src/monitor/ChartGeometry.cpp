@@ -2,7 +2,6 @@
 
 #include "monitor/MonitorRun.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -40,13 +39,12 @@ std::optional<std::pair<ChartPoint, ChartPoint>> ClipSegment(ChartPoint a, Chart
     return std::pair{t0 == 0 ? a : at(t0), t1 == 1 ? b : at(t1)};
 }
 
-std::vector<ChartTick> Ticks(double from, double to, double min, double max, int divisions,
-                             const QString& format) {
+// Evenly from `from` to `to`, the ends included.
+std::vector<ChartTick> Ticks(double from, double to, int divisions) {
     std::vector<ChartTick> ticks;
     ticks.reserve(divisions + 1);
     for (int i = 0; i <= divisions; ++i)
-        ticks.push_back({from + (to - from) * i / divisions,
-                         AxisLabel(format, min + (max - min) * i / divisions)});
+        ticks.push_back({from + (to - from) * i / divisions, QString()});
     return ticks;
 }
 
@@ -56,25 +54,17 @@ QString TimeLabelFormat() {
     return QStringLiteral("^");
 }
 
-QString ValueLabelFormat(int fullScale) {
-    return fullScale % kValueDivisions == 0 ? QStringLiteral("%d")
-           : fullScale % 2 == 0             ? QStringLiteral("%.1f")
-                                            : QStringLiteral("%.2f");
+int ValueDecimals(int fullScale) {
+    return fullScale % kValueDivisions == 0 ? 0 : fullScale % 2 == 0 ? 1 : 2;
 }
 
-QString AxisLabel(const QString& format, double value) {
-    static const QRegularExpression conversion(
-        QStringLiteral("%[-+#\\s\\d.'lhjztL]*([dicuoxfegXFEG])"));
-    const QRegularExpressionMatch m = conversion.match(format);
-    if (!m.hasMatch())
-        return {};
-    const QByteArray f = format.toLatin1();
-    const QChar kind = m.captured(1).at(0);
-    if (QStringLiteral("dic").contains(kind))
-        return QString::asprintf(f.constData(), qint64(value));
-    if (QStringLiteral("uoxX").contains(kind))
-        return QString::asprintf(f.constData(), quint64(value));
-    return QString::asprintf(f.constData(), value);
+QString ValueLabelFormat(int fullScale) {
+    return QStringLiteral("%.%1f").arg(ValueDecimals(fullScale));
+}
+
+double PlotX(AxisRange view, const ChartRect& plot, double x) {
+    const double span = view.max - view.min;
+    return span > 0 ? plot.left + (x - view.min) / span * plot.width : plot.left;
 }
 
 TimeScale TimeScaleOf(const MonitorRecord& record) {
@@ -112,10 +102,11 @@ double RoundStep(double span, int most) {
 ChartLayout LayOutChart(const ChartAxes& axes, const ChartRect& plot, const ChartTraces& traces) {
     ChartLayout layout;
     layout.plot = plot;
-    layout.timeTicks = Ticks(plot.left, plot.Right(), axes.time.min, axes.time.max, kTimeDivisions,
-                             TimeLabelFormat());
-    layout.valueTicks = Ticks(plot.Bottom(), plot.top, 0, axes.fullScale, kValueDivisions,
-                              ValueLabelFormat(axes.fullScale));
+    layout.timeTicks = Ticks(plot.left, plot.Right(), kTimeDivisions);
+    layout.valueTicks = Ticks(plot.Bottom(), plot.top, kValueDivisions);
+    for (int i = 0; i <= kValueDivisions; ++i)
+        layout.valueTicks[i].label = QString::number(double(axes.fullScale) * i / kValueDivisions,
+                                                     'f', ValueDecimals(axes.fullScale));
     const double span = axes.time.max - axes.time.min;
     if (axes.scale.secondsPerX > 0 && span > 0) {
         const double from = axes.scale.SecondsAt(axes.time.min);
@@ -124,21 +115,20 @@ ChartLayout LayOutChart(const ChartAxes& axes, const ChartRect& plot, const Char
         const int decimals = std::clamp(int(std::ceil(-std::log10(step) - 1e-9)), 0, 6);
         for (double k = std::ceil(from / step - 1e-9); k * step <= to + step * 1e-9; ++k) {
             const double x = axes.scale.originX + k * step / axes.scale.secondsPerX;
-            layout.timeLabels.push_back({plot.left + (x - axes.time.min) / span * plot.width,
-                                         QString::number(k * step + 0.0, 'f', decimals)});
+            layout.timeLabels.push_back(
+                {PlotX(axes.time, plot, x), QString::number(k * step + 0.0, 'f', decimals)});
         }
     }
     const double fullScale = std::max(1, axes.fullScale);
     if (axes.triggerX && span > 0 && *axes.triggerX >= axes.time.min &&
         *axes.triggerX <= axes.time.max)
-        layout.trigger = plot.left + (*axes.triggerX - axes.time.min) / span * plot.width;
+        layout.trigger = PlotX(axes.time, plot, *axes.triggerX);
     for (int slot = 0; slot < kMonitorSlots; ++slot) {
         ChartPolyline placed;
         placed.reserve(traces[slot].size());
         for (const ChartPoint& p : traces[slot])
             placed.push_back(
-                {span > 0 ? plot.left + (p.x - axes.time.min) / span * plot.width : plot.left,
-                 plot.Bottom() - p.y / fullScale * plot.height});
+                {PlotX(axes.time, plot, p.x), plot.Bottom() - p.y / fullScale * plot.height});
         layout.traces[slot] = Clipped(placed, plot);
     }
     return layout;

@@ -106,23 +106,23 @@ struct ChartTick {
 
 struct ChartLayout {
     ChartRect plot;
-    std::vector<ChartTick> timeTicks;  // x, left to right (the grid)
+    std::vector<ChartTick> timeTicks;  // x, left to right (the grid, without text)
     std::vector<ChartTick> timeLabels; // x of round seconds with their numbers
-    std::vector<ChartTick> valueTicks;                            // y, from the bottom up
+    std::vector<ChartTick> valueTicks; // y, from the bottom up
     std::array<std::vector<ChartPolyline>, kMonitorSlots> traces; // the pieces inside the plot
     std::optional<double> trigger; // x of the trigger's line, when in view
 };
 
-// The axes' printf-like label formats, which the screen's axes take too: the
-// time axis's has no conversion, so Qt's axis carries no text (its numbers,
-// in seconds, come from the layout); the value axis's has as many decimals
-// as its divisions need, so no label states another value than its grid
-// line's.
+// The screen's axes' printf-like label formats: the time axis's has no
+// conversion, so Qt's axis carries no text (its numbers, in seconds, come
+// from the layout); the value axis's has as many decimals as its divisions
+// need (ValueDecimals), as the layout's labels have, so no label states
+// another value than its grid line's.
 QString TimeLabelFormat();
+int ValueDecimals(int fullScale);
 QString ValueLabelFormat(int fullScale);
-// A label as the screen's axis makes it from such a format: integer
-// conversions cut the value toward zero; without a conversion, no text.
-QString AxisLabel(const QString& format, double value);
+// Where `x` (in plotted points) lands across `plot` for `view`.
+double PlotX(AxisRange view, const ChartRect& plot, double x);
 
 ChartLayout LayOutChart(const ChartAxes& axes, const ChartRect& plot, const ChartTraces& traces);
 // The record's active traces, a point per plotted point.

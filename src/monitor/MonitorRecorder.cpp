@@ -23,9 +23,9 @@ qint64 MonitorRecorder::Run(const Config& config,
     while (!stop_ && (config.count < 0 || n < config.count)) {
         Sample s;
         s.index = n;
-        const qint64 now = clock_.Milliseconds();
-        s.missed = grid.Missed(n, now);
-        s.elapsedMs = (s.missed ? grid.Due(n) : now) - grid.t0;
+        const SampleGrid::Slot slot = grid.At(n, clock_.Milliseconds());
+        s.missed = slot.missed;
+        s.elapsedMs = slot.elapsedMs;
         if (config.durationMs >= 0 && s.elapsedMs > config.durationMs)
             break;
         for (const MonitorChannel& channel : config.channels)

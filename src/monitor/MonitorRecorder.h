@@ -25,7 +25,16 @@ struct SampleGrid {
     qint64 t0 = 0;
     double intervalMs = 100;
     qint64 Due(qint64 n) const { return SampleDeadline(t0, intervalMs, n); }
-    bool Missed(qint64 n, qint64 now) const { return now >= Due(n + 1); }
+    // Sample `n` at `now`: taken now, or missed and timed at its deadline;
+    // its time counts from t0.
+    struct Slot {
+        bool missed = false;
+        qint64 elapsedMs = 0;
+    };
+    Slot At(qint64 n, qint64 now) const {
+        const bool missed = now >= Due(n + 1);
+        return {missed, (missed ? Due(n) : now) - t0};
+    }
 };
 
 // Sampling on the sample clock: each sample reads every channel once, then

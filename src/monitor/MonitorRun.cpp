@@ -98,23 +98,23 @@ bool MonitorRun::ReadSlots(const MonitorRunConfig& config, Sample& sample) {
 // the sample's time from the grid's start.
 qint64 MonitorRun::Take(const MonitorRunConfig& config, const SampleGrid& grid, qint64 n,
                         Sample& sample) {
-    const qint64 now = clock_.Milliseconds();
-    if (!grid.Missed(n, now)) {
+    const SampleGrid::Slot slot = grid.At(n, clock_.Milliseconds());
+    if (!slot.missed) {
         sample.erroneous = ReadSlots(config, sample);
-        return now - grid.t0;
+        return slot.elapsedMs;
     }
     sample.erroneous = true;
-    for (int slot = 0; slot < kMonitorSlots; ++slot) {
-        if (!config.active[slot])
+    for (int i = 0; i < kMonitorSlots; ++i) {
+        if (!config.active[i])
             continue;
-        sample.value[slot] = previous_[slot].value_or(0.0);
+        sample.value[i] = previous_[i].value_or(0.0);
         if (observer_.value)
-            observer_.value(slot, kError);
+            observer_.value(i, kError);
     }
     if (!lateSaid_ && observer_.late)
         observer_.late();
     lateSaid_ = true;
-    return grid.Due(n) - grid.t0;
+    return slot.elapsedMs;
 }
 
 void MonitorRun::Checks(const MonitorRunConfig& config, bool erroneous, MonitorRecord& record) {

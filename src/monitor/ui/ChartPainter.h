@@ -15,6 +15,11 @@ class QPainter;
 
 namespace vdk {
 
+// A Qt rectangle as the chart geometry takes it.
+inline ChartRect ChartRectOf(const QRectF& r) {
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
 // Where a chart is drawn: a painter's device, or the shapes of a metafile.
 // Lengths are in the surface's units.
 class ChartSurface {

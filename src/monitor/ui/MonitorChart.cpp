@@ -141,8 +141,7 @@ void MonitorChart::ShowTime() {
     const QRectF area = chart()->plotArea();
     const AxisRange view = View();
     const ChartLayout layout =
-        LayOutChart({view, int(yAxis_->max()), scale_, triggerX_},
-                    {area.left(), area.top(), area.width(), area.height()}, {});
+        LayOutChart({view, int(yAxis_->max()), scale_, triggerX_}, ChartRectOf(area), {});
     for (std::size_t k = 0; k < timeLabels_.size(); ++k) {
         QGraphicsSimpleTextItem* label = timeLabels_[k];
         const bool shown = k < layout.timeLabels.size();
@@ -312,8 +311,8 @@ ChartPictureContent MonitorChart::Picture(const QStringList& names) const {
             traces[i].push_back({p.x(), p.y()});
     }
     const QRectF plot = c->plotArea();
-    picture.chart = LayOutChart({View(), int(yAxis_->max()), scale_, triggerX_},
-                                {plot.left(), plot.top(), plot.width(), plot.height()}, traces);
+    picture.chart =
+        LayOutChart({View(), int(yAxis_->max()), scale_, triggerX_}, ChartRectOf(plot), traces);
     for (const QGraphicsSimpleTextItem* text :
          {alarmText_, tripText_, errorText_, timeText_, waitingText_})
         if (text->isVisible() && !text->text().isEmpty())
@@ -540,8 +539,7 @@ void MonitorChart::PlaceCursors() {
         cursorNames_[i]->setVisible(shown);
         if (!shown)
             continue;
-        const double x =
-            area.left() + (*cursors_[i] - view.min) / (view.max - view.min) * area.width();
+        const double x = PlotX(view, ChartRectOf(area), *cursors_[i]);
         cursorLines_[i]->setLine(x, area.top(), x, area.bottom());
         cursorNames_[i]->setPos(x + 3, area.top() + 2 + i * 14);
     }

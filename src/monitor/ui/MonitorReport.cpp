@@ -34,10 +34,10 @@ MonitorReport::MonitorReport(MonitorReportContent content, PageSetup setup)
 // The chart as it was in view, on white with fine lines.
 void MonitorReport::PaintChart(QPainter& p, const QRectF& area) const {
     const QRectF plot = area.adjusted(28, 4, -4, -14);
-    const ChartLayout layout = LayOutChart(
-        {content_.view, content_.record.setup.fullScale, TimeScaleOf(content_.record),
-         TriggerXOf(content_.record)},
-        {plot.left(), plot.top(), plot.width(), plot.height()}, TracesOf(content_.record));
+    const ChartLayout layout =
+        LayOutChart({content_.view, content_.record.setup.fullScale, TimeScaleOf(content_.record),
+                     TriggerXOf(content_.record)},
+                    ChartRectOf(plot), TracesOf(content_.record));
     ChartLook look;
     look.grid.setWidthF(0.4);
     look.frame.setWidthF(0.6);
