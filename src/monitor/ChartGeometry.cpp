@@ -67,6 +67,11 @@ double PlotX(AxisRange view, const ChartRect& plot, double x) {
     return span > 0 ? plot.left + (x - view.min) / span * plot.width : plot.left;
 }
 
+double XAtPlot(AxisRange view, const ChartRect& plot, double plotX) {
+    return plot.width > 0 ? view.min + (plotX - plot.left) / plot.width * (view.max - view.min)
+                          : view.min;
+}
+
 TimeScale TimeScaleOf(const MonitorRecord& record) {
     return {record.setup.timeBaseSeconds / kSamplesPerDivision,
             record.triggered ? double(record.preTrigger) : 0.0};
@@ -213,6 +218,12 @@ AxisRange ZoomedBy(AxisRange view, double factor, double anchorX, int extent) {
     const double share = view.max > view.min ? (anchorX - view.min) / (view.max - view.min) : 0.5;
     const double min = std::clamp(anchorX - share * span, 0.0, whole - span);
     return {min, min + span};
+}
+
+AxisRange PannedTo(AxisRange view, double min, int extent) {
+    const double span = view.max - view.min;
+    const double from = std::clamp(min, 0.0, std::max(0.0, extent - span));
+    return {from, from + span};
 }
 
 int ZoomPercent(AxisRange view, int extent) {

@@ -37,6 +37,8 @@ int ZoomShown(int extent);
 // `anchorX` staying where it is on the plot; inside the extent and no
 // narrower than a tenth of it, as the zoom edit goes.
 AxisRange ZoomedBy(AxisRange view, double factor, double anchorX, int extent);
+// The view moved to start at `min`, its width kept, inside the extent.
+AxisRange PannedTo(AxisRange view, double min, int extent);
 // The zoom edit's percentage for a view of the extent.
 int ZoomPercent(AxisRange view, int extent);
 
@@ -121,8 +123,10 @@ struct ChartLayout {
 QString TimeLabelFormat();
 int ValueDecimals(int fullScale);
 QString ValueLabelFormat(int fullScale);
-// Where `x` (in plotted points) lands across `plot` for `view`.
+// Where `x` (in plotted points) lands across `plot` for `view`, and the x
+// at a place across it.
 double PlotX(AxisRange view, const ChartRect& plot, double x);
+double XAtPlot(AxisRange view, const ChartRect& plot, double plotX);
 
 ChartLayout LayOutChart(const ChartAxes& axes, const ChartRect& plot, const ChartTraces& traces);
 // The record's active traces, a point per plotted point.

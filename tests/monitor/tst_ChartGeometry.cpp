@@ -68,6 +68,8 @@ void TestChartGeometry::views_data() {
     QTest::newRow("pan before the start refused") << Panned({0, 100}, -1, 250) << AxisRange{0, 100};
     QTest::newRow("pan beyond the end refused")
         << Panned({150, 250}, 1, 250) << AxisRange{150, 250};
+    QTest::newRow("panned to a start, inside the record")
+        << PannedTo({0, 50}, 70, 100) << AxisRange{50, 100};
     QTest::newRow("twice around the centre")
         << ZoomedBy({0, 100}, 0.5, 50, 100) << AxisRange{25, 75};
     QTest::newRow("twice around the pointer: it stays put")
@@ -186,6 +188,7 @@ void TestChartGeometry::layout() {
     QCOMPARE(layout.valueTicks.back().at, 20.0);
     const Runs expected{{{10, 70}, {110, 70}, {210, 32.5}}};
     QCOMPARE(layout.traces[0], expected);
+    QCOMPARE(XAtPlot({50, 150}, {10, 20, 200, 100}, 110), 100.0); // the way back
     QVERIFY(layout.traces[1].empty());
     // The trigger's line where its sample is, and none when out of view.
     QCOMPARE(LayOutChart({{50, 150}, 200, {}, 120.0}, {10, 20, 200, 100}, {}).trigger,

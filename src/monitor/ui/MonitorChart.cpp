@@ -505,16 +505,11 @@ void MonitorChart::ZoomBy(double factor, double anchorX) {
 }
 
 void MonitorChart::PanTo(double min) {
-    const AxisRange view = View();
-    const double span = view.max - view.min;
-    const double from = std::clamp(min, 0.0, std::max(0.0, extent_ - span));
-    SetView({from, from + span});
+    SetView(PannedTo(View(), min, extent_));
 }
 
 double MonitorChart::XAt(double pixelX) const {
-    const QRectF area = chart()->plotArea();
-    const AxisRange view = View();
-    return view.min + (pixelX - area.left()) / area.width() * (view.max - view.min);
+    return XAtPlot(View(), ChartRectOf(chart()->plotArea()), pixelX);
 }
 
 void MonitorChart::SetCursor(int which, int point) {
