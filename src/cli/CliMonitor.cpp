@@ -16,7 +16,6 @@
 #include "settings/FileWriter.h"
 
 #include <QFileInfo>
-#include <cmath>
 #include <csignal>
 
 namespace vdk::cli {
@@ -50,23 +49,6 @@ private:
 };
 
 namespace {
-
-// The mean time of the reads of `channel` that were answered, of a few: what
-// the line takes for one read. Time-outs do not count; they are the run's
-// ERROR cells. 0 when none was answered.
-double AnsweredReadMs(Session& s, const MonitorChannel& channel) {
-    constexpr int kTimedReads = 5;
-    qint64 total = 0;
-    int answered = 0;
-    for (int i = 0; i < kTimedReads; ++i) {
-        const qint64 start = s.clock.Milliseconds();
-        if (s.link.Transact(channel.row, QString(), u"R").ok()) {
-            total += s.clock.Milliseconds() - start;
-            ++answered;
-        }
-    }
-    return answered > 0 ? double(total) / answered : 0;
-}
 
 QString LateText(int intervalMs) {
     return QStringLiteral("a sample's reads outlasted the %1 ms interval (or the line stalled): "
@@ -109,8 +91,7 @@ int Cli::Monitor(const QCommandLineParser& parser, Session& s) {
                         .arg(path));
     // The reads of a sample, timed on the line, must fit in the interval: a
     // shorter one would leave samples late or missed.
-    const qint64 shortest = std::llround(
-        std::ceil(AnsweredReadMs(s, config.channels.first()) * config.channels.size()));
+    const int shortest = monitor.ShortestIntervalMs(config.channels);
     if (interval < shortest)
         return Fail(QStringLiteral("--interval %1 is shorter than the line carries: the %2 reads "
                                    "of a sample take %3 ms, so the shortest interval is %3")

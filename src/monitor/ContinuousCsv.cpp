@@ -43,29 +43,23 @@ bool ContinuousCsv::Write(const QByteArray& bytes, bool append) {
 
 bool ContinuousCsv::Start(const QStringList& header) {
     waiting_.clear();
-    const QByteArray bytes = (header.join(QLatin1String(kEol)) + QLatin1String(kEol)).toUtf8();
-    heading_ = bytes;
-    if (QFileInfo::exists(path_)) {
-        header_ = bytes;
-        return true;
-    }
-    header_.clear();
-    return Write(bytes, false);
+    header_ = (header.join(QLatin1String(kEol)) + QLatin1String(kEol)).toUtf8();
+    keepingOld_ = QFileInfo::exists(path_);
+    return keepingOld_ || Write(header_, false);
 }
 
 bool ContinuousCsv::Append(const QString& row) {
     waiting_.append(row);
     const QByteArray rows = (waiting_.join(QLatin1String(kEol)) + QLatin1String(kEol)).toUtf8();
-    if (header_.isEmpty() ? !Write(rows, true)
-                          : !WriteFileAtomically(path_, header_ + rows, &error_))
+    if (keepingOld_ ? !WriteFileAtomically(path_, header_ + rows, &error_) : !Write(rows, true))
         return false;
-    header_.clear();
+    keepingOld_ = false;
     waiting_.clear();
     return true;
 }
 
 QByteArray ContinuousCsv::Unwritten() const {
-    return heading_ + (waiting_.join(QLatin1String(kEol)) + QLatin1String(kEol)).toUtf8();
+    return header_ + (waiting_.join(QLatin1String(kEol)) + QLatin1String(kEol)).toUtf8();
 }
 
 QString StartText(const QDateTime& start) {

@@ -36,8 +36,8 @@ private:
     bool Write(const QByteArray& bytes, bool append);
 
     QString path_;
-    QByteArray header_;  // not on disk yet: an older file is still kept
-    QByteArray heading_; // the header as written
+    QByteArray header_;
+    bool keepingOld_ = false; // the header waits for the first row: an older file is kept
     QStringList waiting_;
     QString error_;
 };

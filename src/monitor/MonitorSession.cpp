@@ -12,6 +12,8 @@
 #include "settings/MessageIds.h"
 #include "settings/Messenger.h"
 
+#include <cmath>
+
 namespace vdk {
 
 int MeasureTransaction(CommLink& link, Clock& clock, const MonitorChannel& channel, int times) {
@@ -150,6 +152,20 @@ QStringList MonitorSession::ContinuousHeaderOf(const MonitorRunConfig& config) c
                             QString::number(config.recordMinutes),
                             QString::number(config.sampleSeconds), p_.messenger.Text(kMsgTimeLabel),
                             headings, ContinuousSeparator(config.decimalComma));
+}
+
+int MonitorSession::ShortestIntervalMs(const QList<MonitorChannel>& channels) {
+    constexpr int kTimedReads = 5;
+    qint64 total = 0;
+    int answered = 0;
+    for (int i = 0; i < kTimedReads && !channels.isEmpty(); ++i) {
+        const qint64 start = p_.clock.Milliseconds();
+        if (p_.link.Transact(channels.first().row, QString(), u"R").ok()) {
+            total += p_.clock.Milliseconds() - start;
+            ++answered;
+        }
+    }
+    return answered > 0 ? int(std::ceil(double(total) / answered * channels.size())) : 0;
 }
 
 void MonitorSession::SetPlotting(int slot, int multiplier, int offset) {

@@ -87,6 +87,10 @@ public:
     QStringList ContinuousHeaderOf(const MonitorRunConfig& config) const;
     // The record plotted with another multiplier (x 10) and offset for `slot`.
     void SetPlotting(int slot, int multiplier, int offset);
+    // The shortest sample interval the line carries for reading `channels`:
+    // a few reads of the first timed, those that were answered (time-outs
+    // are the run's ERROR cells, not the line's speed); 0 without an answer.
+    int ShortestIntervalMs(const QList<MonitorChannel>& channels);
     // The size the continuous CSV of `config` will take, in kilobytes.
     int ContinuousKilobytesOf(const MonitorRunConfig& config) const;
 
