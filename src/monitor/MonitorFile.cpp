@@ -226,9 +226,8 @@ std::optional<MonitorFile> ParseCurrent(const QStringList& lines, int itemCount,
         return std::nullopt;
     // Slots handed to the alarm and trip reads (CH10, then CH9) were not
     // recorded, whatever their ticks say.
-    const int usable = kMonitorSlots - setup.alarm - setup.trip;
     for (int slot = 0; slot < kMonitorSlots; ++slot)
-        file.record.active[slot] = setup.selected[slot] && slot < usable;
+        file.record.active[slot] = setup.selected[slot] && slot < setup.UsableSlots();
     if (!ReadRows(lines, kCurrentDataLine + 3, kLastCurrentLine, kMonitorSlots, file.record,
                   badLine))
         return std::nullopt;

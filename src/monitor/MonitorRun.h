@@ -41,6 +41,11 @@ struct TriggerSettings {
 
 // The set-up a record was taken with. It stays with the record, so saving,
 // the read-out and printing never follow controls changed afterwards.
+// The slots left for channels: CH10 and CH9 go to the alarm and trip reads.
+constexpr int UsableSlots(bool alarm, bool trip) {
+    return kMonitorSlots - int(alarm) - int(trip);
+}
+
 struct MonitorRecordSetup {
     std::array<int, kMonitorSlots> item{};
     std::array<int, kMonitorSlots> multiplier{}; // the up-down position: x 10
@@ -52,6 +57,7 @@ struct MonitorRecordSetup {
     TriggerSettings trigger;
 
     double Multiplier(int slot) const { return multiplier[slot] * 0.1; }
+    int UsableSlots() const { return vdk::UsableSlots(alarm, trip); }
 };
 
 // The level test of a triggered run, in fixed point with four decimals so

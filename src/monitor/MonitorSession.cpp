@@ -236,9 +236,9 @@ MonitorReportContent MonitorSession::Report(AxisRange view, int zoom) const {
     for (int slot = 0; slot < kMonitorSlots; ++slot)
         colours[slot] = setup_.slots[slot].colour;
     // Slots 10 and 9 gave way to the alarm and trip reads the record was taken with.
-    const int usable = kMonitorSlots - int(record.setup.alarm) - int(record.setup.trip);
-    MonitorReportContent content = MonitorReportOf(record, view, zoom, colours, usable, catalogue_,
-                                                   p_.table, p_.messenger, DecimalComma());
+    MonitorReportContent content =
+        MonitorReportOf(record, view, zoom, colours, record.setup.UsableSlots(), catalogue_,
+                        p_.table, p_.messenger, DecimalComma());
     content.inverter = recordInverter_.typeForm + recordInverter_.capacity;
     content.made = QDateTime::currentDateTime();
     return content;

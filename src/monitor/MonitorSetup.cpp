@@ -76,7 +76,7 @@ int MonitorSetup::ReadsPerSample() const {
 }
 
 int MonitorSetup::UsableSlots() const {
-    return kMonitorSlots - int(alarmRead) - int(tripRead);
+    return vdk::UsableSlots(alarmRead, tripRead);
 }
 
 int MonitorSetup::PointsPerChannel() const {
