@@ -54,9 +54,7 @@ QList<QPair<QString, QString>> MonitorReportSummary(const MonitorRecord& record,
             {texts.level, triggered ? QString::number(t.level) : none},
             {texts.slope, triggered ? texts.slopes.value(t.slope) : none},
             {texts.delay, triggered && zoom == 100 ? QString::number(t.delay) : none},
-            {texts.start, record.start.isValid()
-                              ? record.start.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
-                              : none}};
+            {texts.start, StartText(record.start)}};
 }
 
 MonitorReportContent MonitorReportOf(const MonitorRecord& record, AxisRange view, int zoom,

@@ -142,16 +142,21 @@ MonitorRunConfig MonitorSession::ConfigureTriggered(const QList<int>& items,
     return config;
 }
 
-QStringList MonitorSession::ContinuousHeaderOf(const MonitorRunConfig& config) const {
+QStringList MonitorSession::HeadingsOf(const MonitorRunConfig& config) const {
     QStringList headings;
     for (int slot = 0; slot < kMonitorSlots; ++slot)
-        headings.append(config.active[slot] ? catalogue_.items[config.setup.item[slot]].Heading()
-                                            : QString());
+        headings.append(config.active[slot]
+                            ? catalogue_.items.value(config.setup.item[slot]).Heading()
+                            : QString());
+    return headings;
+}
+
+QStringList MonitorSession::ContinuousHeaderOf(const MonitorRunConfig& config) const {
     const InverterIdentity& id = p_.paths.Identity();
     return ContinuousHeader(id.TypeForm + id.Capacity, QDateTime::currentDateTime(),
                             QString::number(config.recordMinutes),
                             QString::number(config.sampleSeconds), p_.messenger.Text(kMsgTimeLabel),
-                            headings, ContinuousSeparator(config.decimalComma));
+                            HeadingsOf(config), ContinuousSeparator(config.decimalComma));
 }
 
 int MonitorSession::ShortestIntervalMs(const QList<MonitorChannel>& channels) {

@@ -85,6 +85,8 @@ public:
                                         const TriggerSettings& trigger, int terminalLevel);
     // The header of the continuous CSV of `config`.
     QStringList ContinuousHeaderOf(const MonitorRunConfig& config) const;
+    // The item headings (name and unit) of the slots `config` reads.
+    QStringList HeadingsOf(const MonitorRunConfig& config) const;
     // The record plotted with another multiplier (x 10) and offset for `slot`.
     void SetPlotting(int slot, int multiplier, int offset);
     // The shortest sample interval the line carries for reading `channels`:

@@ -29,6 +29,8 @@ MonitorReport::MonitorReport(MonitorReportContent content, PageSetup setup)
     font_ = PrintFont(setup_.fontFamily, setup_.fontSizeText, japanese);
     const PageFieldCheck height = CheckRowHeight(setup_.rowHeight);
     rowHeight_ = height.Valid() ? height.shown.toInt() : 15;
+    for (int slot = 0; slot < kMonitorSlots; ++slot)
+        inks_[slot] = OnPaper(ColourOf(content_.colours[slot]));
 }
 
 // The chart as it was in view, on white with fine lines.
@@ -46,7 +48,7 @@ void MonitorReport::PaintChart(QPainter& p, const QRectF& area) const {
     look.labelGap = 3;
     look.traceWidth = 0.8;
     for (int slot = 0; slot < kMonitorSlots; ++slot)
-        look.traces[slot] = OnPaper(ColourOf(content_.colours[slot]));
+        look.traces[slot] = inks_[slot];
     PainterSurface surface(p);
     vdk::PaintChart(surface, layout, look);
 }
@@ -65,7 +67,7 @@ void MonitorReport::Paint(QPainter& p, int, int dotsPerInch) const {
     QList<LegendEntry> legend;
     for (int slot = 0; slot < kMonitorSlots; ++slot)
         if (!content_.headings[slot].isEmpty())
-            legend.append({content_.headings[slot], OnPaper(ColourOf(content_.colours[slot]))});
+            legend.append({content_.headings[slot], inks_[slot]});
     PainterSurface surface(p);
     double y = chart.bottom() + 4;
     y += PaintLegend(surface, legend, font_, Qt::black, {4, y}, width / 3, 3) + 6;
@@ -101,7 +103,7 @@ void MonitorReport::Paint(QPainter& p, int, int dotsPerInch) const {
     for (int i = 0; i < content_.rows.size(); ++i) {
         const MonitorReportRow& r = content_.rows[i];
         row({r.channel, r.monitor, r.title, r.multiplier, r.offset, r.min, r.max, r.start, r.stop},
-            y, h, OnPaper(ColourOf(content_.colours[i])), false);
+            y, h, inks_[i], false);
         y += h;
     }
     p.restore();

@@ -5,7 +5,9 @@
 #include "printing/PageSetup.h"
 #include "printing/ui/PrintableReport.h"
 
+#include <QColor>
 #include <QFont>
+#include <array>
 
 namespace vdk {
 
@@ -27,6 +29,7 @@ private:
     PageSetup setup_;
     QPageLayout layout_;
     QFont font_;
+    std::array<QColor, kMonitorSlots> inks_; // the slots' colours as they read on paper
     double rowHeight_ = 15;
 };
 

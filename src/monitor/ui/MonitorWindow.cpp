@@ -626,12 +626,7 @@ void MonitorWindow::Start() {
     for (Row& r : rows_)
         r.value->setText(QStringLiteral("0"));
     setWindowTitle(Text("Form", "Monitoring")); // the run's record is no opened file
-    QStringList headings;
-    for (int slot = 0; slot < kMonitorSlots; ++slot)
-        headings.append(config.active[slot]
-                            ? catalogue_.items.value(config.setup.item[slot]).Heading()
-                            : QString());
-    chart_->SetHeadings(headings);
+    chart_->SetHeadings(session_.HeadingsOf(config));
     lateNotice_.clear();
     notice_->clear();
     chart_->Begin(config.active, {config.setup.timeBaseSeconds / kSamplesPerDivision, 0});
