@@ -3,6 +3,7 @@
 #include "monitor/MonitorRun.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace vdk {
 
@@ -19,6 +20,13 @@ struct CursorReadout {
     int sampleA = 0, sampleB = 0;
     double secondsA = 0, secondsB = 0;
     QList<CursorChannel> channels;
+};
+
+// A row of the readout as shown: the slot it reads (-1: the times) and its
+// cells.
+struct CursorRow {
+    int slot = -1;
+    QStringList cells;
 };
 
 // The cursors at plotted points `pointA` and `pointB` (in either order),

@@ -159,6 +159,30 @@ QStringList MonitorSession::ContinuousHeaderOf(const MonitorRunConfig& config) c
                             HeadingsOf(config), ContinuousSeparator(config.decimalComma));
 }
 
+QList<CursorRow> MonitorSession::CursorRows(int pointA, int pointB,
+                                            const QString& timeCaption) const {
+    const std::optional<CursorReadout> readout = ReadCursors(record_, pointA, pointB);
+    if (!readout)
+        return {};
+    const bool comma = DecimalComma();
+    const auto seconds = [&](double s) { return DisplayText(s, 3, comma); };
+    QList<CursorRow> rows{
+        {-1,
+         {QString(), timeCaption, seconds(readout->secondsA), seconds(readout->secondsB),
+          seconds(readout->secondsB - readout->secondsA), QString(), QString(), QString()}}};
+    for (const CursorChannel& c : readout->channels) {
+        const MonitorItem item = catalogue_.items.value(record_.setup.item[c.slot]);
+        const int decimals = ChannelOf(item).decimals;
+        const auto value = [&](double v, int more = 0) {
+            return DisplayText(v, decimals + more, comma);
+        };
+        rows.append({c.slot,
+                     {QStringLiteral("CH%1").arg(c.slot + 1), item.Heading(), value(c.a),
+                      value(c.b), value(c.b - c.a), value(c.min), value(c.max), value(c.mean, 1)}});
+    }
+    return rows;
+}
+
 int MonitorSession::ShortestIntervalMs(const QList<MonitorChannel>& channels) {
     constexpr int kTimedReads = 5;
     qint64 total = 0;

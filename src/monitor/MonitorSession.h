@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/CursorReadout.h"
 #include "monitor/MonitorCatalogue.h"
 #include "monitor/MonitorFile.h"
 #include "monitor/MonitorReportRows.h"
@@ -89,6 +90,12 @@ public:
     QStringList HeadingsOf(const MonitorRunConfig& config) const;
     // The record plotted with another multiplier (x 10) and offset for `slot`.
     void SetPlotting(int slot, int multiplier, int offset);
+    // The cursors' readout at plotted points `pointA` and `pointB` of the
+    // record, as rows of text: the times (A, B, B - A) under
+    // `timeCaption`, then per recorded channel its CH, item heading, the
+    // values at each, B - A, the least, greatest and mean, with the item's
+    // decimals. Empty for an empty record.
+    QList<CursorRow> CursorRows(int pointA, int pointB, const QString& timeCaption) const;
     // The shortest sample interval the line carries for reading `channels`:
     // a few reads of the first timed, those that were answered (time-outs
     // are the run's ERROR cells, not the line's speed); 0 without an answer.

@@ -4,7 +4,6 @@
 #include "base/ProgramFlags.h"
 #include "base/ui/SettingsColour.h"
 #include "data/UPara.h"
-#include "monitor/CursorReadout.h"
 #include "monitor/MonitorFile.h"
 #include "monitor/ui/ChartPicture.h"
 #include "monitor/ui/MonitorChart.h"
@@ -41,42 +40,26 @@ const QString kExtraPictures =
 // least, greatest and mean between them, in the channel's colour.
 void MonitorWindow::ShowCursors() {
     const auto& cursors = chart_->Cursors();
-    const MonitorRecord& record = session_.Record();
-    const std::optional<CursorReadout> readout =
-        cursors[0] || cursors[1] ? ReadCursors(record, cursors[0].value_or(cursors[1].value_or(0)),
-                                               cursors[1].value_or(cursors[0].value_or(0)))
-                                 : std::nullopt;
-    cursorTable_->setVisible(readout.has_value() && !p_.flags.MonitorBusy);
-    if (!readout)
+    const QList<CursorRow> rows =
+        cursors[0] || cursors[1]
+            ? session_.CursorRows(cursors[0].value_or(cursors[1].value_or(0)),
+                                  cursors[1].value_or(cursors[0].value_or(0)),
+                                  Text("LabelA", "Passed Time") + QStringLiteral(" (s)"))
+            : QList<CursorRow>();
+    cursorTable_->setVisible(!rows.isEmpty() && !p_.flags.MonitorBusy);
+    if (rows.isEmpty())
         return;
-    const bool comma = session_.DecimalComma();
-    cursorTable_->setRowCount(int(readout->channels.size()) + 1);
-    const auto put = [&](int row, const QStringList& cells, const QColor& ink) {
-        for (int column = 0; column < cells.size(); ++column) {
-            auto* item = new QTableWidgetItem(cells[column]);
+    cursorTable_->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        const QColor ink = rows[row].slot < 0 ? palette().color(QPalette::Text)
+                                              : ColourOf(setup_.slots[rows[row].slot].colour);
+        for (int column = 0; column < rows[row].cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(rows[row].cells[column]);
             item->setForeground(ink);
             if (column >= 2)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             cursorTable_->setItem(row, column, item);
         }
-    };
-    const auto seconds = [&](double s) { return DisplayText(s, 3, comma); };
-    put(0,
-        {QString(), Text("LabelA", "Passed Time") + QStringLiteral(" (s)"),
-         seconds(readout->secondsA), seconds(readout->secondsB),
-         seconds(readout->secondsB - readout->secondsA), QString(), QString(), QString()},
-        palette().color(QPalette::Text));
-    for (int i = 0; i < readout->channels.size(); ++i) {
-        const CursorChannel& c = readout->channels[i];
-        const MonitorItem item = catalogue_.items.value(record.setup.item[c.slot]);
-        const int decimals = session_.ChannelOf(item).decimals;
-        const auto value = [&](double v, int more = 0) {
-            return DisplayText(v, decimals + more, comma);
-        };
-        put(i + 1,
-            {QStringLiteral("CH%1").arg(c.slot + 1), item.Heading(), value(c.a), value(c.b),
-             value(c.b - c.a), value(c.min), value(c.max), value(c.mean, 1)},
-            ColourOf(setup_.slots[c.slot].colour));
     }
     // As tall as its rows, the rest left to the chart.
     cursorTable_->setMaximumHeight(cursorTable_->horizontalHeader()->sizeHint().height() +
