@@ -588,14 +588,14 @@ void TestLinkEndToEnd::triggeredRecord() {
     QTemporaryDir dir;
     const QString mon = dir.filePath("rise.mon");
     const Run r =
-        Cli(link + QStringList{"monitor", "--items", "FD03,FD00", "--interval", "50", "--trigger",
+        Cli(link + QStringList{"monitor", "--items", "FD03,FD00", "--interval", "100", "--trigger",
                                "FD00,up,20", "--delay", "50", "--max-samples", "40", "-o", mon});
     // A sample a busy machine delays past the next one's time is missed on
     // the record's grid and counted (exit 1); the record is whole either way.
     const QRegularExpressionMatch errors =
         QRegularExpression(QStringLiteral("^samples=40 pre-trigger=19 errors=(\\d+)\n$"))
             .match(r.out);
-    QVERIFY2(errors.hasMatch(), qPrintable(r.out));
+    QVERIFY2(errors.hasMatch(), qPrintable(r.out + r.err));
     QCOMPARE(r.code, errors.captured(1) == QLatin1String("0") ? 0 : 1);
     QFile file(mon);
     QVERIFY(file.open(QIODevice::ReadOnly));
