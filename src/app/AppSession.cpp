@@ -6,6 +6,7 @@
 #include "data/StartFile.h"
 #include "options/EnvironmentOptions.h"
 #include "settings/AppPaths.h"
+#include "settings/FileFolders.h"
 #include "settings/FileWriter.h"
 #include "settings/IniFile.h"
 #include "settings/MessageIds.h"
@@ -25,13 +26,15 @@ AppSession::AppSession(AppPaths& paths, IniFile& settings, UserDialogs& dialogs,
     : messenger(texts, dialogs), paths_(paths), settings_(settings), dialogs_(dialogs),
       flags_(flags), options_(options) {}
 
+// The first file dialogs start in the user's documents, not among the
+// program's own data.
 void AppSession::ReadRememberedFolders() {
+    const QString documents = FileFolders::Documents();
     values.SaveDir =
-        settings_.ReadString(QStringLiteral("File"), QStringLiteral("SavePath"), paths_.AppDir);
+        settings_.ReadString(QStringLiteral("File"), QStringLiteral("SavePath"), documents);
     values.LoadDir =
-        settings_.ReadString(QStringLiteral("File"), QStringLiteral("LoadPath"), paths_.AppDir);
-    MonDir =
-        settings_.ReadString(QStringLiteral("Monitor"), QStringLiteral("MonPath"), paths_.AppDir);
+        settings_.ReadString(QStringLiteral("File"), QStringLiteral("LoadPath"), documents);
+    MonDir = settings_.ReadString(QStringLiteral("Monitor"), QStringLiteral("MonPath"), documents);
     values.SaveName.clear();
     values.LoadName.clear();
 }
@@ -72,8 +75,8 @@ bool AppSession::StartFromFile(const QString& path) {
         flags_.StartAborted = true;
         return false;
     }
-    values.SaveDir = paths_.AppDir;
-    MonDir = paths_.AppDir;
+    values.SaveDir = FileFolders::Documents();
+    MonDir = FileFolders::Documents();
     fileIdentity_ = paths_.Identity().TypeForm + paths_.Identity().Capacity;
     // A reading that stopped at an unknown number filled the rest of the
     // table with defaults: the table is not the file, and Save must not

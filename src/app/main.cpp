@@ -52,8 +52,7 @@ namespace {
 // The simulator of --demo, stopped when the program ends.
 class DemoInverter {
 public:
-    QString Start(const QString& program, const QString& type) {
-        QStringList args;
+    QString Start(const QString& program, const QString& type, QStringList args) {
         if (!type.isEmpty())
             args << QStringLiteral("--type") << type;
 #ifdef Q_OS_LINUX
@@ -93,13 +92,19 @@ int main(int argc, char** argv) {
          QStringLiteral("DIR")},
         {QStringLiteral("demo"),
          QStringLiteral("Start with a simulated inverter (--demo TYPE for another type-form).")},
+        {QStringLiteral("demo-sim"),
+         QStringLiteral("Options for the simulated inverter, in one argument (implies --demo), "
+                        "for example \"--trip-after 60000 --wire-timing\"; "
+                        "vdk330q-sim --help lists them."),
+         QStringLiteral("OPTIONS")},
     });
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("A parameter file to open."));
     parser.addHelpOption();
     parser.process(app);
     // "--demo TYPE" names the simulated inverter; any other argument is a file.
-    const bool demoMode = parser.isSet(QStringLiteral("demo"));
+    const bool demoMode =
+        parser.isSet(QStringLiteral("demo")) || parser.isSet(QStringLiteral("demo-sim"));
     QString demoType;
     QString file = parser.positionalArguments().value(0);
     if (demoMode && !file.isEmpty() && !QFileInfo::exists(file)) {
@@ -137,7 +142,8 @@ int main(int argc, char** argv) {
     QStringList ports = QtSerialPort::AvailablePorts();
     QString demoPort;
     if (demoMode) {
-        demoPort = demo.Start(exeDir + QStringLiteral("/vdk330q-sim"), demoType);
+        demoPort = demo.Start(exeDir + QStringLiteral("/vdk330q-sim"), demoType,
+                              QProcess::splitCommand(parser.value(QStringLiteral("demo-sim"))));
         if (!demoPort.isEmpty())
             ports = QStringList{demoPort};
     }

@@ -1,6 +1,7 @@
 #include "base/Mnemonics.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace vdk {
 
@@ -25,9 +26,29 @@ qsizetype Pick(const QString& text, const QSet<QChar>& taken) {
     return -1;
 }
 
+QChar AnyFree(const QSet<QChar>& taken) {
+    for (char c = 'a'; c <= 'z'; ++c)
+        if (!taken.contains(QLatin1Char(c)))
+            return QLatin1Char(c);
+    return {};
+}
+
+bool HasLatinLetter(const QString& text) {
+    return std::any_of(text.begin(), text.end(), IsLatinLetter);
+}
+
+// "ファイル" → "ファイル(&F)", before the dots of a command that asks more.
+QString WithBracketedLetter(const QString& text, QChar letter) {
+    const QString mark = QStringLiteral("(&") + letter.toUpper() + QLatin1Char(')');
+    for (const QString& dots : {QStringLiteral("..."), QStringLiteral("\u2026")})
+        if (text.endsWith(dots))
+            return text.chopped(dots.size()) + mark + dots;
+    return text + mark;
+}
+
 } // namespace
 
-QStringList WithMnemonics(const QStringList& texts) {
+QStringList WithMnemonics(const QStringList& texts, const QStringList& english) {
     QSet<QChar> taken;
     for (const QString& text : texts) {
         const qsizetype amp = text.indexOf(QLatin1Char('&'));
@@ -37,6 +58,17 @@ QStringList WithMnemonics(const QStringList& texts) {
     QStringList marked;
     marked.reserve(texts.size());
     for (const QString& text : texts) {
+        const qsizetype i = marked.size();
+        if (!text.isEmpty() && !text.contains(QLatin1Char('&')) && !HasLatinLetter(text)) {
+            const QString source = i < english.size() ? english[i] : QString();
+            const qsizetype at = Pick(source, taken);
+            const QChar letter = at >= 0 ? source[at] : AnyFree(taken);
+            if (!letter.isNull()) {
+                taken.insert(letter.toLower());
+                marked.append(WithBracketedLetter(text, letter));
+                continue;
+            }
+        }
         const qsizetype at = text.contains(QLatin1Char('&')) ? -1 : Pick(text, taken);
         if (at < 0) {
             marked.append(text);

@@ -15,6 +15,7 @@
 #include "comm/CommSettings.h"
 #include "data/UPara.h"
 #include "options/EnvironmentOptions.h"
+#include "settings/FileFolders.h"
 #include "settings/IniFile.h"
 #include "sim/InverterSim.h"
 #include "sim/SimulatedPort.h"
@@ -414,7 +415,7 @@ void TestAppSession::unsavedEdits() {
 
 void TestAppSession::rememberedFolders() {
     Session s;
-    QCOMPARE(s.session.values.LoadDir, s.f.tree.Path());
+    QCOMPARE(s.session.values.LoadDir, FileFolders::Documents());
     s.session.values.LoadDir = "/data/load";
     s.session.values.SaveDir = "/data/save";
     s.session.MonDir = "/data/mon";

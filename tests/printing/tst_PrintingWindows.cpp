@@ -50,14 +50,14 @@ void TestPrintingWindows::previewShowsAndPrintsThePages() {
     for (int i = 0; i < 100; ++i)
         lines.append({"f", QString::number(i), "Function", "1", "2", "0", "9", "Hz", ""});
     const ParameterReport report(lines, PageSetup(), {});
-    PrintPreviewWindow preview(report, f.messenger, f.tree.Path());
+    PrintPreviewWindow preview(report, f.messenger, FileFolders());
     preview.show();
     QTRY_COMPARE(preview.Preview()->pageCount(), report.PageCount());
     QCOMPARE(report.PageCount(), 3);
 
     f.dialogs.files.enqueue(f.tree.Path("table"));
     preview.PrintButton()->click();
-    QCOMPARE(f.dialogs.fileRequests.last().directory, f.tree.Path());
+    QCOMPARE(f.dialogs.fileRequests.last().directory, FileFolders::Documents());
     QFile pdf(f.tree.Path("table.pdf"));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");

@@ -31,6 +31,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -49,22 +50,27 @@ namespace {
 
 using C = MainWindow::Command;
 
-// A tool-bar picture: a glyph on a rounded tile in the command group's colour.
-QIcon GlyphIcon(const QString& glyph, QColor colour) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(colour);
-    p.setPen(colour.darker(130));
-    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    QFont font = QApplication::font();
-    font.setBold(true);
-    font.setPixelSize(glyph.size() > 1 ? 10 : 15);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
+// A command's picture: the desktop theme's where it has one for the action,
+// else the one shipped with the program, so that every command has its own
+// picture also on a desktop without a theme.
+QIcon CommandIcon(const char* name) {
+    static const QHash<QByteArray, QString> kThemeNames{
+        {"new", QStringLiteral("document-new")},
+        {"open", QStringLiteral("document-open")},
+        {"save", QStringLiteral("document-save")},
+        {"save-as", QStringLiteral("document-save-as")},
+        {"page-setup", QStringLiteral("document-page-setup")},
+        {"print", QStringLiteral("document-print-preview")},
+        {"undo", QStringLiteral("edit-undo")},
+        {"redo", QStringLiteral("edit-redo")},
+        {"find", QStringLiteral("edit-find")},
+        {"inverter-info", QStringLiteral("dialog-information")},
+        {"options", QStringLiteral("preferences-system")},
+        {"help", QStringLiteral("help-contents")},
+    };
+    const QIcon shipped(QStringLiteral(":/icons/actions/%1.svg").arg(QLatin1String(name)));
+    const QString theme = kThemeNames.value(name);
+    return theme.isEmpty() ? shipped : QIcon::fromTheme(theme, shipped);
 }
 
 QIcon Paint(QColor colour) {
@@ -103,12 +109,9 @@ struct Item {
     const char* hintKey;
     const char* hint;
     QKeySequence shortcut;
-    const char* glyph; // tool button picture; nullptr: none
+    const char* icon; // tool button picture (CommandIcon); nullptr: none
     bool separatorAfter;
 };
-
-const QColor kFile(0x3A, 0x6E, 0xA5), kTable(0x2E, 0x8B, 0x57), kLink(0xB8, 0x6B, 0x1E),
-    kTools(0x6A, 0x5A, 0xCD);
 
 } // namespace
 
@@ -170,19 +173,27 @@ MainWindow::~MainWindow() {
 namespace {
 
 const Item kItems[] = {
-    {C::New, 0, "Menu11", "New", "ToolB2", "New", QKeySequence(Qt::CTRL | Qt::Key_N), "N", false},
-    {C::Open, 0, "Menu12", "Open", "ToolB3", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), "O",
+    {C::New, 0, "Menu11", "New", "ToolB2", "New", QKeySequence(Qt::CTRL | Qt::Key_N), "new", false},
+    {C::Open, 0, "Menu12", "Open", "ToolB3", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), "open",
      false},
-    {C::Save, 0, "Menu13", "Save", "ToolB4", "Save", {}, "S", false},
-    {C::SaveAs, 0, "Menu14", "Save As", "ToolB5", "Save As", {}, "SA", false},
+    {C::Save, 0, "Menu13", "Save", "ToolB4", "Save", {}, "save", false},
+    {C::SaveAs, 0, "Menu14", "Save As", "ToolB5", "Save As", {}, "save-as", false},
     {C::RestoreSnapshot, 0, "Menu1r", "Restore Snapshot...", nullptr, nullptr, {}, nullptr, true},
-    {C::PageSetup, 0, "Menu16", "Page Setup", "ToolB6", "Page Setup", {}, "PS", false},
-    {C::Print, 0, "Menu17", "Print", "ToolB7", "Preview and Print", {}, "P", true},
-    {C::Rs232c, 0, "Menu18", "RS-232C Setup", "ToolB8", "RS-232C Setup", {}, "RS", true},
+    {C::PageSetup, 0, "Menu16", "Page Setup", "ToolB6", "Page Setup", {}, "page-setup", false},
+    {C::Print, 0, "Menu17", "Print", "ToolB7", "Preview and Print", {}, "print", true},
+    {C::Rs232c, 0, "Menu18", "RS-232C Setup", "ToolB8", "RS-232C Setup", {}, "rs232c", true},
     {C::Exit, 0, "Menu19", "Exit", nullptr, nullptr, {}, nullptr, false},
-    {C::ParameterTable, 1, "Menu21", "Parameter Table", "ToolB9", "Parameter Table", {}, "T", true},
-    {T::Undo, 1, nullptr, nullptr, "ToolB10", "Undo", {}, "\u21B6", false},
-    {T::Redo, 1, nullptr, nullptr, "ToolB11", "Redo", {}, "\u21B7", false},
+    {C::ParameterTable,
+     1,
+     "Menu21",
+     "Parameter Table",
+     "ToolB9",
+     "Parameter Table",
+     {},
+     "parameter-table",
+     true},
+    {T::Undo, 1, nullptr, nullptr, "ToolB10", "Undo", {}, "undo", false},
+    {T::Redo, 1, nullptr, nullptr, "ToolB11", "Redo", {}, "redo", false},
     {T::Copy, 1, nullptr, nullptr, nullptr, nullptr, {}, nullptr, true},
     {C::Import,
      1,
@@ -191,7 +202,7 @@ const Item kItems[] = {
      "ToolB12",
      "Parameter Import",
      {},
-     "\u21E9",
+     "import",
      false},
     {C::Export,
      1,
@@ -200,7 +211,7 @@ const Item kItems[] = {
      "ToolB13",
      "Parameter Export",
      {},
-     "\u21E7",
+     "export",
      false},
     {T::SelectedImport,
      1,
@@ -209,7 +220,7 @@ const Item kItems[] = {
      "ToolB14",
      "Selected Parameter Import",
      {},
-     "\u2193",
+     "selected-import",
      false},
     {T::SelectedExport,
      1,
@@ -218,7 +229,7 @@ const Item kItems[] = {
      "ToolB15",
      "Selected Parameter Export",
      {},
-     "\u2191",
+     "selected-export",
      false},
     {C::Comparison,
      1,
@@ -227,7 +238,7 @@ const Item kItems[] = {
      "ToolB21",
      "Parameter Comparison",
      {},
-     "\u21C4",
+     "comparison",
      false},
     {C::CompareWithFile, 1, "Menu2m", "Compare with File...", nullptr, nullptr, {}, nullptr, false},
     {C::CompareWithDefaults,
@@ -240,7 +251,7 @@ const Item kItems[] = {
      nullptr,
      true},
     {T::ChangedOnly, 1, nullptr, nullptr, nullptr, nullptr, {}, nullptr, false},
-    {T::Quick, 1, nullptr, nullptr, "ToolB23", "Quick", {}, "Q", true},
+    {T::Quick, 1, nullptr, nullptr, "ToolB23", "Quick", {}, "quick", true},
     {T::Select, 1, nullptr, nullptr, nullptr, nullptr, {}, nullptr, false},
     {T::SelectClear, 1, nullptr, nullptr, nullptr, nullptr, {}, nullptr, false},
     {T::Blind, 1, nullptr, nullptr, nullptr, nullptr, {}, nullptr, false},
@@ -249,8 +260,8 @@ const Item kItems[] = {
     {T::Dec, 1, nullptr, nullptr, nullptr, nullptr, {}, nullptr, false},
     {T::Shipment, 1, nullptr, nullptr, nullptr, nullptr, {}, nullptr, true},
     {T::ParameterHelp, 1, nullptr, nullptr, nullptr, nullptr, {}, nullptr, false},
-    {T::Find, 1, nullptr, nullptr, "ToolB16", "Find", {}, "F", true},
-    {C::KeyPad, 2, "Menu3", "Key Pad", "ToolB17", "Key Pad", {}, "K", true},
+    {T::Find, 1, nullptr, nullptr, "ToolB16", "Find", {}, "find", true},
+    {C::KeyPad, 2, "Menu3", "Key Pad", "ToolB17", "Key Pad", {}, "keypad", true},
     {C::InverterInfo,
      3,
      "Menu41",
@@ -258,9 +269,9 @@ const Item kItems[] = {
      "ToolB22",
      "Inverter Information",
      {},
-     "i",
+     "inverter-info",
      false},
-    {C::Monitor, 3, "Menu42", "Monitor", "ToolB18", "Monitoring", {}, "\u223F", true},
+    {C::Monitor, 3, "Menu42", "Monitor", "ToolB18", "Monitoring", {}, "monitor", true},
     {C::Options,
      4,
      "Menu51",
@@ -268,15 +279,13 @@ const Item kItems[] = {
      "ToolB19",
      "Environment Options",
      {},
-     "\u2699",
+     "options",
      false},
     {C::Maintenance, 4, "Menu52", "Maintenance Mode", nullptr, nullptr, {}, nullptr, false},
     {C::LineLog, 4, "Menu53", "Line Log", nullptr, nullptr, {}, nullptr, true},
-    {C::Contents, 5, "Menu61", "Contents", "ToolB20", "Help", {}, "?", false},
+    {C::Contents, 5, "Menu61", "Contents", "ToolB20", "Help", {}, "help", false},
     {C::About, 5, "Menu62", "About", nullptr, nullptr, {}, nullptr, false},
 };
-
-const QColor kGroups[] = {kFile, kTable, kLink, kLink, kTools, kTools};
 
 } // namespace
 
@@ -291,9 +300,12 @@ void MainWindow::BuildCommands() {
                                                                     {"Menu3", "Key Pad"},
                                                                     {"Menu4", "Monitoring"},
                                                                     {"Menu5", "Tools"},
-                                                                    {"Menu6", "Help"}})
+                                                                    {"Menu6", "Help"}}) {
         menus_.append(menuBar()->addMenu(text(key, def)));
+        menus_.last()->menuAction()->setProperty(kEnglishTextProperty, def);
+    }
     recent_ = new QMenu(text("Menu1a", "Recent Files"), this);
+    recent_->menuAction()->setProperty(kEnglishTextProperty, "Recent Files");
     connect(menus_[0], &QMenu::aboutToShow, this, [this] { FillRecentFiles(); });
 
     bar_ = addToolBar(QStringLiteral("Tools"));
@@ -308,9 +320,10 @@ void MainWindow::BuildCommands() {
         if (!command)
             continue;
         auto* action = new QAction(text(item.key, item.caption), this);
+        action->setProperty(kEnglishTextProperty, item.caption);
         action->setShortcut(item.shortcut);
-        if (item.glyph) {
-            action->setIcon(GlyphIcon(QString::fromUtf8(item.glyph), kGroups[item.menu]));
+        if (item.icon) {
+            action->setIcon(CommandIcon(item.icon));
             action->setToolTip(text(item.hintKey, item.hint));
         }
         connect(action, &QAction::triggered, this, [this, c = *command] { Run(c); });
@@ -319,6 +332,7 @@ void MainWindow::BuildCommands() {
     // The key pad is a command of the menu bar itself; there it shows its text.
     menuBar()->removeAction(menus_[2]->menuAction());
     keyPadItem_ = new QAction(actions_[C::KeyPad]->text(), this);
+    keyPadItem_->setProperty(kEnglishTextProperty, "Key Pad");
     connect(keyPadItem_, &QAction::triggered, this, [this] { Run(C::KeyPad); });
     connect(actions_[C::KeyPad], &QAction::changed, keyPadItem_,
             [this] { keyPadItem_->setEnabled(actions_[C::KeyPad]->isEnabled()); });
@@ -338,14 +352,14 @@ void MainWindow::LayOutCommands() {
             action = actions_[*command];
         } else {
             action = tableWindow_->ActionFor(std::get<T>(item.command));
-            if (item.glyph) {
-                action->setIcon(GlyphIcon(QString::fromUtf8(item.glyph), kGroups[item.menu]));
+            if (item.icon) {
+                action->setIcon(CommandIcon(item.icon));
                 action->setToolTip(texts.LangText(QStringLiteral("Main"),
                                                   QLatin1String(item.hintKey),
                                                   QString::fromLatin1(item.hint)));
             }
         }
-        if (item.glyph) {
+        if (item.icon) {
             bar_->addAction(action);
             if (item.separatorAfter)
                 bar_->addSeparator();
@@ -365,12 +379,14 @@ void MainWindow::SetMonitorAvailable(bool on) {
     actions_[C::Monitor]->setEnabled(on);
 }
 
-// Language files carry no Alt-letters; English menus get them here.
+// Language files carry no Alt-letters; the menus get them here.
 void MainWindow::MarkMnemonics(const QList<QAction*>& actions) {
-    QStringList texts;
-    for (const QAction* action : actions)
+    QStringList texts, english;
+    for (const QAction* action : actions) {
         texts.append(action->text());
-    const QStringList marked = WithMnemonics(texts);
+        english.append(action->property(kEnglishTextProperty).toString());
+    }
+    const QStringList marked = WithMnemonics(texts, english);
     for (qsizetype i = 0; i < actions.size(); ++i)
         actions[i]->setText(marked[i]);
 }
@@ -672,7 +688,7 @@ void MainWindow::ShowLineLog() {
         lineLog_ = new LineLogWindow(p_.link.Log(), p_.session.messenger, p_.session.texts, this);
         lineLog_->setWindowFlag(Qt::Window);
         lineLog_->setAttribute(Qt::WA_DeleteOnClose);
-        lineLog_->saveFolder = p_.paths.AppDir;
+        lineLog_->folders = FileFolders(p_.settings);
         // Beside the table, wholly on the screen, like every window it opens.
         const QRect frame = frameGeometry();
         if (const QScreen* screen = this->screen())
@@ -710,7 +726,7 @@ void MainWindow::PreviewAndPrint() {
                     s.messenger.Text(kMsgChangedMark)),
         page_,
         ReportHeadingOf(s.messenger, id.TypeForm + id.Capacity, QDateTime::currentDateTime()));
-    PrintPreviewWindow preview(report, s.messenger, s.values.LoadDir, this);
+    PrintPreviewWindow preview(report, s.messenger, FileFolders(p_.settings), this);
     preview.exec();
 }
 

@@ -9,6 +9,7 @@
 #include "monitor/InverterInfo.h"
 #include "options/EnvironmentOptions.h"
 #include "settings/AppPaths.h"
+#include "settings/FileFolders.h"
 #include "settings/MessageIds.h"
 #include "settings/Messenger.h"
 #include "table/ParameterTable.h"
@@ -25,7 +26,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 #include <QTableView>
 
 // The main window's runs on the line and their reports: the whole-set
@@ -36,21 +36,18 @@ namespace vdk {
 
 namespace {
 
-QString DocumentsFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
 // Where the result report window saves, whether it may print (with "Check
 // Printer Connection" only when a printer exists), and on which page.
 ReportWindow::Context ReportContextOf(const MainWindow::Parts& p, const PageSetup& page,
                                       bool autoSave) {
     const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
     return {p.paths.AppDir,
-            DocumentsFolder(),
+            FileFolders::Documents(),
             autoSave,
             !p.options.CheckPrt || printers,
             p.paths.Identity().Named(),
-            page};
+            page,
+            FileFolders(p.settings)};
 }
 
 } // namespace
@@ -127,7 +124,7 @@ void MainWindow::RunTransfer(TransferMode mode, UPara& values, const QString& re
             MsgIcon::Stop);
     if (transfer.AutoSaveDue()) {
         QString error;
-        if (!AutoSaveReport(report.lines, p_.paths.AppDir, DocumentsFolder(),
+        if (!AutoSaveReport(report.lines, p_.paths.AppDir, FileFolders::Documents(),
                             QDateTime::currentDateTime(), &error))
             s.messenger.Dialogs().ShowMessage(
                 Message{0, error, windowTitle(), MsgIcon::Stop, MsgButtons::Ok});

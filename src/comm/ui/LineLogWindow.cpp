@@ -140,7 +140,8 @@ void LineLogWindow::FilterChanged() {
 void LineLogWindow::SaveAs() {
     const QPointer<LineLogWindow> self(this);
     messenger_.Dialogs().SaveFileNameLater(
-        FileRequest{saveFolder, Text("SaveFile", QStringLiteral("Line Log(*.csv)|*.csv")), 1,
+        FileRequest{folders.Of(FileKind::LineLog),
+                    Text("SaveFile", QStringLiteral("Line Log(*.csv)|*.csv")), 1,
                     QStringLiteral("csv"), QStringLiteral("linelog.csv")},
         [self](std::optional<FileChoice> choice) {
             if (self && choice && !choice->path.isEmpty())
@@ -159,7 +160,7 @@ void LineLogWindow::SaveTo(const QString& chosen) {
         messenger_.ShowText(kMsgDataError, path + QLatin1Char('\n') + error, MsgIcon::Stop);
         return;
     }
-    saveFolder = QFileInfo(path).absolutePath();
+    folders.Remember(FileKind::LineLog, path);
 }
 
 } // namespace vdk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/LineLogModel.h"
+#include "settings/FileFolders.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -37,8 +38,8 @@ public:
     QComboBox* VerdictBox() const { return verdict_; }
     QLabel* Status() const { return status_; }
     QTableView* Table() const { return table_; }
-    // The folder Save As starts in; the last one saved to after.
-    QString saveFolder;
+    // Where Save As starts: the last folder a line log was saved in.
+    FileFolders folders;
 
 private:
     void Refresh();

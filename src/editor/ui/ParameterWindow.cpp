@@ -1,5 +1,6 @@
 #include "editor/ui/ParameterWindow.h"
 
+#include "base/Mnemonics.h"
 #include "base/ui/HelpWindow.h"
 #include "base/ui/SettingsColour.h"
 #include "editor/ui/FindDialog.h"
@@ -256,6 +257,7 @@ void ParameterWindow::BuildMenu(const LanguageTexts& texts) {
         // Items the menu does not show still answer their shortcuts. The main
         // window puts the same actions into its menu and tool bar.
         auto* action = new QAction(caption, this);
+        action->setProperty(kEnglishTextProperty, item.caption);
         if (item.visible)
             menu_->addAction(action);
         action->setShortcut(item.shortcut);

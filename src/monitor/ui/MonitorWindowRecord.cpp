@@ -160,7 +160,7 @@ void MonitorWindow::Print() {
     page.Load(p_.settings);
     page.commentText = p_.values.Comment;
     const MonitorReport report(session_.Report(chart_->View(), chart_->Zoom()), page);
-    PrintPreviewWindow preview(report, p_.messenger, p_.monDir, this);
+    PrintPreviewWindow preview(report, p_.messenger, FileFolders(p_.settings), this);
     preview.exec();
 }
 

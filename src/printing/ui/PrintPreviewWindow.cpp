@@ -26,8 +26,8 @@ const QString kSection = QStringLiteral("Print");
 } // namespace
 
 PrintPreviewWindow::PrintPreviewWindow(const PrintableReport& report, Messenger& messenger,
-                                       const QString& pdfFolder, QWidget* parent)
-    : QDialog(parent), report_(report), messenger_(messenger), pdfFolder_(pdfFolder),
+                                       FileFolders folders, QWidget* parent)
+    : QDialog(parent), report_(report), messenger_(messenger), folders_(folders),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(Text("Form", "Preview and Print"));
     printer_->setPageLayout(report.Layout());
@@ -117,8 +117,9 @@ void PrintPreviewWindow::ShowPage() {
 // To the printer the user chooses; with none installed, to a PDF file.
 void PrintPreviewWindow::Print() {
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        const auto choice = messenger_.Dialogs().SaveFileName(FileRequest{
-            pdfFolder_, QStringLiteral("PDF (*.pdf)|*.pdf"), 1, QStringLiteral("pdf"), QString()});
+        const auto choice = messenger_.Dialogs().SaveFileName(
+            FileRequest{folders_.Of(FileKind::Pdf), QStringLiteral("PDF (*.pdf)|*.pdf"), 1,
+                        QStringLiteral("pdf"), QString()});
         if (!choice || choice->path.isEmpty())
             return;
         QString path = choice->path;
@@ -128,7 +129,9 @@ void PrintPreviewWindow::Print() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool written = report_.WritePdf(path, &error);
         QApplication::restoreOverrideCursor();
-        if (!written)
+        if (written)
+            folders_.Remember(FileKind::Pdf, path);
+        else
             messenger_.ShowText(kMsgDataError, path + QLatin1Char('\n') + error, MsgIcon::Stop);
         return;
     }

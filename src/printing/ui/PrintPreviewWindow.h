@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/FileFolders.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -20,8 +22,8 @@ class PrintableReport;
 class PrintPreviewWindow final : public QDialog {
     Q_OBJECT
 public:
-    PrintPreviewWindow(const PrintableReport& report, Messenger& messenger,
-                       const QString& pdfFolder, QWidget* parent = nullptr);
+    PrintPreviewWindow(const PrintableReport& report, Messenger& messenger, FileFolders folders,
+                       QWidget* parent = nullptr);
     ~PrintPreviewWindow() override;
 
     QPrintPreviewWidget* Preview() const { return preview_; }
@@ -35,7 +37,7 @@ private:
 
     const PrintableReport& report_;
     Messenger& messenger_;
-    QString pdfFolder_;
+    FileFolders folders_; // where a PDF file goes
     std::unique_ptr<QPrinter> printer_;
     QPrintPreviewWidget* preview_ = nullptr;
     QComboBox* scale_ = nullptr;

@@ -109,9 +109,10 @@ QString ReportWindow::Save() {
     const char* filterKey = information ? "SaveFile2" : "SaveFile1";
     const char* filter = information ? "VDK330Q Inverter Infomation (*.txt)|*.txt"
                                      : "VDK330Q Communication Result (*.txt)|*.txt";
-    const auto choice = dialogs_.SaveFileName(FileRequest{
-        context_.appDir, texts_.LangText(kSection, QLatin1String(filterKey), QLatin1String(filter)),
-        1, QStringLiteral("txt"), QString()});
+    const auto choice = dialogs_.SaveFileName(
+        FileRequest{context_.folders.Of(FileKind::Report),
+                    texts_.LangText(kSection, QLatin1String(filterKey), QLatin1String(filter)), 1,
+                    QStringLiteral("txt"), QString()});
     if (!choice || choice->path.isEmpty())
         return QString();
     // A name without an extension gets ".txt", asked about when it exists.
@@ -128,6 +129,7 @@ QString ReportWindow::Save() {
         ReportFailure(path, error);
         return QString();
     }
+    context_.folders.Remember(FileKind::Report, path);
     return path;
 }
 
@@ -136,7 +138,7 @@ QString ReportWindow::Save() {
 void ReportWindow::Print() {
     const TextReport report(PrintHeading(), Lines(), context_.page);
     Messenger messenger(texts_, dialogs_);
-    PrintPreviewWindow preview(report, messenger, context_.appDir, this);
+    PrintPreviewWindow preview(report, messenger, context_.folders, this);
     preview.exec();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/PageSetup.h"
+#include "settings/FileFolders.h"
 #include "transfer/ResultReport.h"
 
 #include <QDateTime>
@@ -24,8 +25,9 @@ public:
         QString documentsDir;  // when AppDir cannot be written to
         bool autoSave = false; // "Save Comm./Comp. Result", available and on
         bool printEnabled = true;
-        QString inverter; // type-form, capacity and CPU version, for the printed heading
-        PageSetup page;   // the paper and margins it is printed on
+        QString inverter;    // type-form, capacity and CPU version, for the printed heading
+        PageSetup page;      // the paper and margins it is printed on
+        FileFolders folders; // where the save dialog and a PDF start
     };
 
     ReportWindow(const ResultReport& report, const LanguageTexts& texts, UserDialogs& dialogs,

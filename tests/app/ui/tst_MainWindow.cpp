@@ -35,6 +35,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace vdk;
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void startupWindowFollowsTheLists();
     void startupWindowShowsTheProbesAndSkips();
     void editCommandsMirrorTheTable();
+    void everyToolButtonHasItsOwnPicture();
     void importThroughTheDialog();
     void exportReviewedAndRestored();
     void unwrittenEditsKeepTheirMarks();
@@ -437,6 +439,32 @@ void TestMainWindow::editCommandsMirrorTheTable() {
     selectedImport->setEnabled(true);
     selectedImport->trigger();
     QVERIFY(m.f.dialogs.messages.isEmpty());
+}
+
+// Without a desktop theme the shipped pictures stand in: each tool button
+// shows one of its own at every size a tool bar uses.
+void TestMainWindow::everyToolButtonHasItsOwnPicture() {
+    QIcon::setThemeName(QString());
+    Main m;
+    MainWindow& w = m.Make();
+    w.Reload();
+    const QList<QAction*> buttons = w.findChild<QToolBar*>()->actions();
+    QCOMPARE(std::count_if(buttons.begin(), buttons.end(),
+                           [](const QAction* a) { return !a->isSeparator(); }),
+             23); // the lamp and 22 commands
+    for (int size : {16, 24, 32}) {
+        QSet<QByteArray> pictures;
+        for (const QAction* action : buttons) {
+            if (action->isSeparator() || action == w.Indicator())
+                continue;
+            const QImage image = action->icon().pixmap(size, size).toImage();
+            QVERIFY2(image.width() == size, qPrintable(action->toolTip()));
+            const QByteArray bytes(reinterpret_cast<const char*>(image.constBits()),
+                                   image.sizeInBytes());
+            QVERIFY2(!pictures.contains(bytes), qPrintable(action->toolTip()));
+            pictures.insert(bytes);
+        }
+    }
 }
 
 // The whole road of an import from the main window: the link check enables

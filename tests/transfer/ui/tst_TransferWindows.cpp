@@ -4,6 +4,7 @@
 #include "../TransferFixture.h"
 #include "printing/ui/PrintPreviewWindow.h"
 #include "printing/ui/TextReport.h"
+#include "settings/IniFile.h"
 #include "settings/MessageIds.h"
 #include "transfer/ui/ReportWindow.h"
 #include "transfer/ui/ReviewWindow.h"
@@ -126,7 +127,10 @@ void TestTransferWindows::reportSaves() {
     ResultReport report(ReportKind::Import);
     report.lines = QStringList{"* Communication Error Parameters", "F03: Signed"};
     {
-        ReportWindow form(report, f.texts, f.dialogs, Context(f));
+        IniFile settings(f.tree.Path("VDK330Q.ini"));
+        ReportWindow::Context context = Context(f);
+        context.folders = FileFolders(settings);
+        ReportWindow form(report, f.texts, f.dialogs, context);
         QCOMPARE(form.windowTitle(), "Import Result");
         QCOMPARE(form.List()->toPlainText(), report.lines.join('\n'));
         form.List()->appendPlainText("checked by hand");
@@ -134,8 +138,10 @@ void TestTransferWindows::reportSaves() {
         QCOMPARE(form.Save(), f.tree.Path("out.txt"));
         QCOMPARE(f.tree.Read("out.txt"),
                  "* Communication Error Parameters\r\nF03: Signed\r\nchecked by hand\r\n");
-        QCOMPARE(f.dialogs.fileRequests.last().directory, f.tree.Path("app"));
+        // The first save starts in the documents, the next where the last went.
+        QCOMPARE(f.dialogs.fileRequests.last().directory, FileFolders::Documents());
         QCOMPARE(form.Save(), QString()); // cancelled
+        QCOMPARE(f.dialogs.fileRequests.last().directory, f.tree.Path());
         // ".txt" is added; a file of that name is replaced only when the user says so.
         f.dialogs.files.enqueue(f.tree.Path("out"));
         f.dialogs.answers.enqueue(Answer::Yes);
