@@ -12,13 +12,13 @@ const QString kOptions = QStringLiteral("Options");
 
 const OptionField kSnapshotKeepField{"SnapshotKeep", 1, 1000};
 const OptionField kUndoMaxField{"UndoMax", 0, 100};
-const OptionField kPanelTimeField{"PanelTime1", 0, 1000};
+const OptionField kPanelTimeField{"PanelTime1", 0, 1000, "ms"};
 const OptionField kMonValField{"MonVal", 0, 100};
-const OptionField kRecordTimeField{"MonMode3T", 30, 1440};
-const OptionField kSamplingTimeField{"MonMode3Smp", 10, 300};
+const OptionField kRecordTimeField{"MonMode3T", 30, 1440, "min"};
+const OptionField kSamplingTimeField{"MonMode3Smp", 10, 300, "s"};
 // A read given more than this margin would not fit the longest time base
 // (30 s a division of five samples) even alone.
-const OptionField kSpeedMarginField{"MMG", 0, 5950};
+const OptionField kSpeedMarginField{"MMG", 0, 5950, "ms"};
 // Each a read on the line while the window waits: more tell nothing new.
 const OptionField kCheckTimesField{"ComChkTimes", 1, 100};
 

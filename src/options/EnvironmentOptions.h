@@ -91,6 +91,7 @@ struct OptionField {
     const char* key;
     int low;
     int high;
+    const char* unit = ""; // after the range in a message: "30 to 1440 min"
 };
 extern const OptionField kSnapshotKeepField, kUndoMaxField, kPanelTimeField, kMonValField,
     kRecordTimeField, kSamplingTimeField, kSpeedMarginField, kCheckTimesField;

@@ -152,6 +152,13 @@ OptionsDialog::OptionsDialog(EnvironmentOptions& options, IniFile& settings,
     auto* k1 = new QFormLayout(group(monitor, "Label5", "Key Pad Options"));
     field(k1, "PanelTime1", text("Label51", "LED Display Timer") + QStringLiteral(" (ms)"));
     auto* m1 = new QFormLayout(group(monitor, "Label6", "Monitoring Options"));
+    // The hints come and go with the box; their room stays, so that nothing
+    // below moves under the mouse.
+    const auto keepRoom = [](QWidget* w) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    };
     const auto row = [&](const char* key, bool Options::*value, const char* captionKey,
                          const char* caption) {
         auto* holder = new QVBoxLayout;
@@ -171,7 +178,12 @@ OptionsDialog::OptionsDialog(EnvironmentOptions& options, IniFile& settings,
     row("MonMode4", &Options::MonMode4, "CheckA", "Inverter RUN/STOP contorl");
     hints_[0] = new QLabel(text("LabelA1", "RUN:[Alt]+[D]"));
     hints_[1] = new QLabel(text("LabelA2", "STOP:[Alt]+[T]"));
-    m1->addRow(hints_[0], hints_[1]);
+    auto* hints = new QHBoxLayout;
+    for (QLabel* hint : hints_) {
+        keepRoom(hint);
+        hints->addWidget(hint);
+    }
+    m1->addRow(hints);
     row("MonMode5", &Options::MonMode5, "CheckB", "Display Alarm");
     row("MonMode6", &Options::MonMode6, "CheckC", "Display Trip");
     row("MonMode7", &Options::MonMode7, "CheckD", "Display Datas at Trip");
@@ -262,7 +274,9 @@ void OptionsDialog::Apply() {
 bool OptionsDialog::CheckField(const char* key) {
     QLineEdit* edit = fields_.at(key);
     int message = 0;
+    QString range;
     if (std::string(key) == "MonMode2Multi") {
+        range = RangeText(QStringLiteral("0.01"), QStringLiteral("200.00"), "");
         const MultiplierCheck c = CheckMultiplier(edit->text());
         message = c.message;
         if (message != 68) {
@@ -272,6 +286,8 @@ bool OptionsDialog::CheckField(const char* key) {
     } else {
         const NumberField& f = NumberFields().at(key);
         const FieldCheck c = CheckNumberField(edit->text(), f.range.low, f.range.high);
+        range =
+            RangeText(QString::number(f.range.low), QString::number(f.range.high), f.range.unit);
         message = c.Message();
         if (message != 68) {
             edited_.*f.value = c.value;
@@ -280,12 +296,22 @@ bool OptionsDialog::CheckField(const char* key) {
     }
     if (message == 0)
         return true;
-    messenger_.Show(message, MsgIcon::Stop);
+    messenger_.ShowText(message, messenger_.Text(message) + QStringLiteral("\n") + range,
+                        MsgIcon::Stop);
     for (int i = 0; i < pages_->count(); ++i)
         if (pages_->widget(i)->isAncestorOf(edit))
             pages_->setCurrentIndex(i);
     edit->setFocus();
     return false;
+}
+
+// "Allowed: 30 to 1440 min", in the language's words.
+QString OptionsDialog::RangeText(const QString& low, const QString& high, const char* unit) const {
+    const QString span = messenger_.Texts()
+                             .LangText(QStringLiteral("Options"), QStringLiteral("Range"),
+                                       QStringLiteral("Allowed: %1 to %2"))
+                             .arg(low, high);
+    return *unit ? span + QLatin1Char(' ') + QLatin1String(unit) : span;
 }
 
 const QList<OptionsDialog::Reaction>& OptionsDialog::Reactions() {

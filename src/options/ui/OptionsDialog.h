@@ -46,6 +46,7 @@ public:
     void reject() override;
     QCheckBox* Box(const char* key) const { return boxes_.at(key); }
     QLineEdit* Field(const char* key) const { return fields_.at(key); }
+    QLabel* Hint(int i) const { return hints_[i]; } // the run and stop keys
     QTabWidget* Pages() const { return pages_; }
 
 protected:
@@ -63,6 +64,7 @@ private:
     void Apply(); // availability, from the boxes as they are ticked now
     // Checks one number field; false (with its message) when it is not acceptable.
     bool CheckField(const char* key);
+    QString RangeText(const QString& low, const QString& high, const char* unit) const;
 
     EnvironmentOptions& options_;
     EnvironmentOptions edited_;

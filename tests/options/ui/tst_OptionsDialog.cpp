@@ -75,7 +75,17 @@ void TestOptionsDialog::boxesFollowTheRules() {
     keyless.hasKeys = false;
     QVERIFY(!keyless.Make().Box("MonMode4")->isEnabled());
     Window keyed;
-    QVERIFY(keyed.Make().Box("MonMode4")->isEnabled());
+    OptionsDialog& k = keyed.Make();
+    QVERIFY(k.Box("MonMode4")->isEnabled());
+    // Its key hints show and hide in room kept for them: nothing below moves.
+    k.show();
+    k.findChild<QTabWidget*>()->setCurrentIndex(2);
+    QTRY_VERIFY(k.Box("MonMode5")->isVisible());
+    const bool hintsShown = k.Hint(0)->isVisible();
+    const QPoint below = k.Box("MonMode5")->mapTo(&k, QPoint());
+    k.Box("MonMode4")->click();
+    QTRY_COMPARE(k.Hint(0)->isVisible(), !hintsShown);
+    QCOMPARE(k.Box("MonMode5")->mapTo(&k, QPoint()), below);
 }
 
 void TestOptionsDialog::fieldsKeepTheWindowOpen_data() {
@@ -83,14 +93,19 @@ void TestOptionsDialog::fieldsKeepTheWindowOpen_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("message");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("range"); // the message's last line
     QTest::newRow("LED timer 1005") << "PanelTime1"
-                                    << "1005" << 42 << "1000";
+                                    << "1005" << 42 << "1000"
+                                    << "Allowed: 0 to 1000 ms";
     QTest::newRow("undo not a number") << "UndoMax"
-                                       << "ten" << 68 << "ten";
+                                       << "ten" << 68 << "ten"
+                                       << "Allowed: 0 to 100";
     QTest::newRow("multiplier 0") << "MonMode2Multi"
-                                  << "0" << 42 << "0.01";
-    QTest::newRow("multiplier 250") << "MonMode2Multi"
-                                    << "250" << 42 << "200.00";
+                                  << "0" << 42 << "0.01"
+                                  << "Allowed: 0.01 to 200.00";
+    QTest::newRow("record time 20") << "MonMode3T"
+                                    << "20" << 42 << "30"
+                                    << "Allowed: 30 to 1440 min";
 }
 
 void TestOptionsDialog::fieldsKeepTheWindowOpen() {
@@ -98,15 +113,19 @@ void TestOptionsDialog::fieldsKeepTheWindowOpen() {
     QFETCH(QString, text);
     QFETCH(int, message);
     QFETCH(QString, shown);
+    QFETCH(QString, range);
     Window w;
     OptionsDialog& o = w.Make();
     if (field == "MonMode2Multi")
         o.Box("MonMode2")->click();
+    if (field == "MonMode3T")
+        o.Box("MonMode3")->click();
     o.Field(field.toLatin1().constData())->setText(text);
     o.accept();
     QVERIFY(o.isVisible());
     QCOMPARE(w.f.dialogs.Numbers().last(), message);
     QCOMPARE(w.f.dialogs.messages.last().icon, MsgIcon::Stop);
+    QCOMPARE(w.f.dialogs.messages.last().text.split('\n').last(), range);
     QCOMPARE(o.Field(field.toLatin1().constData())->text(), shown);
     QVERIFY(!QFile::exists(w.settings.Path()));
 }
