@@ -84,6 +84,8 @@ QVariant LineLogModel::data(const QModelIndex& index, int role) const {
                    ? QStringLiteral("%1 %2").arg(text).arg(r.exceptionCode, 2, 16, QLatin1Char('0'))
                    : text;
     }
+    if (index.column() == LineLog::ProtocolColumn && int(r.protocol) < protocolTexts_.size())
+        return protocolTexts_[int(r.protocol)];
     return LineLog::Field(r, LineLog::Column(index.column()));
 }
 

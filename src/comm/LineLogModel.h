@@ -39,6 +39,9 @@ public:
     // Verdicts in the user's language, by LineVerdict; LineLog::VerdictText
     // by default. An exception's code follows its text.
     void SetVerdictTexts(const QStringList& texts) { verdictTexts_ = texts; }
+    // Protocol names in the user's language, by Protocol; the codec's name
+    // (as the CSV file keeps it) by default.
+    void SetProtocolTexts(const QStringList& texts) { protocolTexts_ = texts; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,6 +55,7 @@ private:
     QList<LineRecord> shown_;
     QStringList headers_;
     QStringList verdictTexts_;
+    QStringList protocolTexts_;
     quint64 seen_ = 0;
     bool paused_ = false;
 };

@@ -64,6 +64,8 @@ AboutBox::AboutBox(const Catalogue& catalogue, const QString& typeForm, const QS
         return texts.LangText(kSection, QLatin1String(key), QLatin1String(def));
     };
     setWindowTitle(text("Form", "Version"));
+    totalText_ = text("Label4", "%1 KB Total");
+    freeText_ = text("Label5", "%1 KB Free");
 
     auto* icon = new QLabel;
     icon->setPixmap(windowIcon().pixmap(kIconSize, kIconSize));
@@ -132,8 +134,8 @@ void AboutBox::Refresh() {
     // show the same figure.
     load_->setValue(m.loadPercent);
     used_->setValue(m.loadPercent);
-    total_->setText(QString::number(m.totalKb) + QStringLiteral(" KB Total"));
-    free_->setText(QString::number(m.freeKb) + QStringLiteral(" KB Free"));
+    total_->setText(totalText_.arg(m.totalKb));
+    free_->setText(freeText_.arg(m.freeKb));
 }
 
 bool AboutBox::event(QEvent* event) {

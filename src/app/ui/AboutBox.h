@@ -66,6 +66,8 @@ private:
     QProgressBar* used_ = nullptr;
     QLabel* total_ = nullptr;
     QLabel* free_ = nullptr;
+    QString totalText_; // "%1 KB Total"
+    QString freeText_;
 };
 
 } // namespace vdk

@@ -691,11 +691,7 @@ void MainWindow::ShowLineLog() {
         lineLog_->folders = FileFolders(p_.settings);
         // Beside the table, wholly on the screen, like every window it opens.
         const QRect frame = frameGeometry();
-        if (const QScreen* screen = this->screen())
-            lineLog_->move(
-                FitOnScreen(QRect(frame.topLeft() + QPoint(frame.width() / 4, frame.height() / 3),
-                                  lineLog_->frameSize()),
-                            screen->availableGeometry()));
+        PlaceOnScreen(lineLog_, frame.topLeft() + QPoint(frame.width() / 4, frame.height() / 3));
     }
     lineLog_->show();
     lineLog_->raise();

@@ -19,7 +19,7 @@ QPoint FitOnScreen(const QRect& frame, const QRect& available) {
 
 namespace {
 
-// The window manager's frame around `window`, before it has one of its own:
+// The window manager's frame around `window`; before it has one of its own,
 // that of another framed window, else a title bar's height.
 QMargins FrameMargins(const QWidget* window) {
     if (window->windowFlags() & Qt::FramelessWindowHint)
@@ -27,7 +27,9 @@ QMargins FrameMargins(const QWidget* window) {
     const auto framed = [](const QWidget* w) {
         return w && w->isVisible() && w->frameGeometry() != w->geometry();
     };
-    const QWidget* sample = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const QWidget* sample = framed(window)           ? window
+                            : window->parentWidget() ? window->parentWidget()->window()
+                                                     : nullptr;
     if (!framed(sample))
         sample = QApplication::activeWindow();
     if (!framed(sample)) {
@@ -41,6 +43,19 @@ QMargins FrameMargins(const QWidget* window) {
 }
 
 } // namespace
+
+void PlaceOnScreen(QWidget* window, const QPoint& frameTopLeft) {
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QMargins margins = FrameMargins(window);
+    const int widest = available.width() - margins.left() - margins.right();
+    if (window->width() > widest)
+        window->resize(std::max(window->minimumWidth(), widest), window->height());
+    const QRect frame(frameTopLeft, window->size().grownBy(margins));
+    window->move(FitOnScreen(frame, available) + QPoint(margins.left(), margins.top()));
+}
 
 bool ScreenPlacement::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Show || !watched->isWidgetType())

@@ -1,5 +1,6 @@
 #include "comm/ui/LineLogWindow.h"
 
+#include "comm/ProtocolCodec.h"
 #include "settings/FileWriter.h"
 #include "settings/LanguageTexts.h"
 #include "settings/MessageIds.h"
@@ -67,6 +68,8 @@ LineLogWindow::LineLogWindow(LineLog& log, Messenger& messenger, const LanguageT
         verdict_->addItem(verdictTexts.last(), int(v));
     }
     model_.SetVerdictTexts(verdictTexts);
+    model_.SetProtocolTexts({Text("ProtocolInverter", CodecOf(Protocol::Inverter).Name()),
+                             Text("ProtocolModbus", CodecOf(Protocol::Modbus).Name())});
     status_ = new QLabel(this);
     // Each column as wide as its heading or its widest verdict, so that no
     // cell is cut and the bytes keep the room that is left.

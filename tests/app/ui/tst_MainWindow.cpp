@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -692,6 +693,8 @@ void TestMainWindow::lineLogUsableWhileTheMonitorRuns() {
     w.Run(C::LineLog);
     auto* log = w.findChild<LineLogWindow*>();
     QVERIFY(log);
+    // Narrowed to the screen and wholly on it, however wide it would be.
+    QVERIFY(log->screen()->availableGeometry().contains(log->geometry()));
     w.SetInputEnabled(false);
     QVERIFY(!w.isEnabled() && !w.Table()->isEnabled());
     QVERIFY(log->isEnabled() && log->SaveButton()->isEnabled() && log->PauseButton()->isEnabled());
