@@ -7,7 +7,10 @@
 #include "printing/ui/ParameterReport.h"
 #include "printing/ui/PrintPreviewWindow.h"
 
+#include <QDialogButtonBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
@@ -40,6 +43,16 @@ void TestPrintingWindows::pageSetupClosesOnlyWhenValid() {
     QVERIFY(!dialog.isVisible());
     QCOMPARE(setup.top, QStringLiteral("12.5"));
     QCOMPARE(setup.bottom, QStringLiteral("0"));
+
+    // Cancel takes nothing, not even a field that would be refused.
+    PageSetupDialog again(setup, f.messenger);
+    again.show();
+    again.MarginField(0)->setText("20");
+    again.MarginField(1)->setText("-1");
+    again.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    QVERIFY(!again.isVisible());
+    QCOMPARE(setup.top, QStringLiteral("12.5"));
+    QCOMPARE(f.dialogs.Numbers(), QList<int>{42});
 }
 
 void TestPrintingWindows::previewShowsAndPrintsThePages() {
@@ -54,6 +67,11 @@ void TestPrintingWindows::previewShowsAndPrintsThePages() {
     preview.show();
     QTRY_COMPARE(preview.Preview()->pageCount(), report.PageCount());
     QCOMPARE(report.PageCount(), 3);
+    // Another scale keeps the page in view.
+    preview.Preview()->setCurrentPage(2);
+    preview.findChild<QComboBox*>()->setCurrentText("50");
+    QCOMPARE(preview.Preview()->currentPage(), 2);
+    QCOMPARE(preview.findChild<QLabel*>("page")->text(), "Page 2 of 3");
 
     f.dialogs.files.enqueue(f.tree.Path("table"));
     preview.PrintButton()->click();

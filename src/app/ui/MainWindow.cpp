@@ -705,7 +705,8 @@ void MainWindow::PageSetupCommand() {
     UPara& values = p_.session.values;
     page_.commentText = values.Comment;
     PageSetupDialog dialog(page_, p_.session.messenger, this);
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     values.Comment = page_.commentText;
     if (!page_.Save(p_.settings))
         p_.session.messenger.ShowText(kMsgDataError, p_.settings.Path(), MsgIcon::Stop);

@@ -181,9 +181,12 @@ PageSetupDialog::PageSetupDialog(PageSetup& setup, Messenger& messenger, QWidget
     detail->addWidget(page_, 0, 4, 5, 1, Qt::AlignCenter);
     connect(orientation_, &QButtonGroup::idClicked, page_, [this] { page_->update(); });
 
-    // Qt's own Close button, in the run's language.
-    auto* close = new QDialogButtonBox(QDialogButtonBox::Close);
-    connect(close, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    // Close takes the fields, Cancel (and Escape, and the close box) leaves
+    // the page as it was; Qt's own buttons, in the run's language.
+    auto* close = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Cancel);
+    connect(close->button(QDialogButtonBox::Close), &QPushButton::clicked, this, &QDialog::accept);
+    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    close->button(QDialogButtonBox::Close)->setDefault(true);
     auto* top = new QHBoxLayout;
     top->addWidget(paperBox);
     top->addWidget(itemsBox, 1);
@@ -240,9 +243,9 @@ bool PageSetupDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-// Closing, by the button, Escape or the close box, takes the fields first.
+// Close takes the fields first, and stays open while one is not acceptable.
 void PageSetupDialog::done(int result) {
-    if (Take())
+    if (result == Rejected || Take())
         QDialog::done(result);
 }
 

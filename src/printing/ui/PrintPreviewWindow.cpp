@@ -49,8 +49,13 @@ PrintPreviewWindow::PrintPreviewWindow(const PrintableReport& report, Messenger&
     connect(scale_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         bool ok = false;
         const int percent = text.toInt(&ok);
-        if (ok && percent >= 2 && percent <= 999)
+        if (ok && percent >= 2 && percent <= 999) {
+            // A new scale lays the pages out again; the page shown stays.
+            const int page = preview_->currentPage();
             preview_->setZoomFactor(percent / 100.0);
+            preview_->setCurrentPage(page);
+            ShowPage();
+        }
     });
     connect(scale_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         bool ok = false;
@@ -61,6 +66,7 @@ PrintPreviewWindow::PrintPreviewWindow(const PrintableReport& report, Messenger&
         }
     });
     page_ = new QLabel;
+    page_->setObjectName(QStringLiteral("page"));
     auto* back = new QPushButton(QStringLiteral("<"));
     auto* next = new QPushButton(QStringLiteral(">"));
     for (QPushButton* b : {back, next})
@@ -94,7 +100,7 @@ PrintPreviewWindow::PrintPreviewWindow(const PrintableReport& report, Messenger&
     layout->addLayout(bar);
     // As tall as the page allows, never taller than the screen.
     const QRect screen = this->screen()->availableGeometry();
-    resize(std::min(760, screen.width() - 40), std::min(820, screen.height() - 60));
+    resize(std::min(760, screen.width() - 40), std::min(820, screen.height() - 100));
 }
 
 PrintPreviewWindow::~PrintPreviewWindow() = default;
@@ -108,9 +114,8 @@ void PrintPreviewWindow::Paint(QPrinter* printer) {
 }
 
 void PrintPreviewWindow::ShowPage() {
-    page_->setText(QStringLiteral("%1 %2 / %3")
+    page_->setText(Text("PageOf", "Page %1 of %2")
                        .arg(preview_->currentPage())
-                       .arg(Text("Label3", "page"))
                        .arg(preview_->pageCount()));
 }
 
