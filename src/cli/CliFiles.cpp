@@ -154,8 +154,7 @@ int Cli::Print(Session& s, const QString& path, const QString& output, const QSt
     const InverterIdentity& id = s.paths.Identity();
     QString error;
     if (!env_.writeParameterReport(
-            ReportLines(table, s.table, s.values, table.decimalComma,
-                        s.messenger.Text(kMsgChangedMark)),
+            ReportLines(table, s.table, s.values, table.decimalComma, ReportNotesOf(s.messenger)),
             page,
             ReportHeadingOf(s.messenger, id.TypeForm + id.Capacity, QDateTime::currentDateTime()),
             output, &error))

@@ -26,7 +26,7 @@ void TestReportLines::linesOfTheView() {
     f.values.At(0, UPara::HexIndex) = "1";
     f.values.At(0, UPara::ChangeIndex) = "1";
     view.BuildTable();
-    QList<ReportLine> lines = ReportLines(view, f.table, f.values, true, "changed");
+    QList<ReportLine> lines = ReportLines(view, f.table, f.values, true, {"changed", "not read"});
     QCOMPARE(lines.size(), view.Rows().size());
     const ReportLine& first = lines.first();
     QCOMPARE(first.comNo, QStringLiteral("0000"));
@@ -38,9 +38,17 @@ void TestReportLines::linesOfTheView() {
     QCOMPARE(lines[1].shipment.trimmed(), QStringLiteral("9,9"));
     QCOMPARE(lines[1].notes, QStringLiteral("      "));
 
+    // A value never read is not printed as the inverter's.
+    f.values.SetUnread(1, true);
+    const ReportLine unread =
+        ReportLines(view, f.table, f.values, true, {"changed", "not read"})[1];
+    QCOMPARE(unread.value, "(" + lines[1].value.trimmed() + ")");
+    QCOMPARE(unread.notes, QStringLiteral("not read"));
+    f.values.SetUnread(1, false);
+
     const qsizetype all = lines.size();
     view.ToggleQuick();
-    lines = ReportLines(view, f.table, f.values, false, "changed");
+    lines = ReportLines(view, f.table, f.values, false, {"changed", "not read"});
     QVERIFY(lines.size() < all);
     for (qsizetype i = 0; i < lines.size(); ++i)
         QCOMPARE(lines[i].comNo, view.Rows()[i].cells[ParameterTable::ComNoCol]);

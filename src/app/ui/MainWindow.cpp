@@ -719,8 +719,7 @@ void MainWindow::PreviewAndPrint() {
     const InverterIdentity& id = p_.paths.Identity();
     page_.commentText = s.values.Comment;
     const ParameterReport report(
-        ReportLines(*table_, s.table, s.values, table_->decimalComma,
-                    s.messenger.Text(kMsgChangedMark)),
+        ReportLines(*table_, s.table, s.values, table_->decimalComma, ReportNotesOf(s.messenger)),
         page_,
         ReportHeadingOf(s.messenger, id.TypeForm + id.Capacity, QDateTime::currentDateTime()));
     PrintPreviewWindow preview(report, s.messenger, FileFolders(p_.settings), this);
