@@ -50,6 +50,8 @@ private Q_SLOTS:
     void pagesFollowThePaper_data();
     void pagesFollowThePaper();
     void pdfHoldsEveryLine();
+    void japaneseFontMadeForJapanese_data();
+    void japaneseFontMadeForJapanese();
     void pictures();
 };
 
@@ -123,6 +125,28 @@ void TestParameterReport::pictures() {
     setup.valueColour = 0x0000C0;
     QVERIFY(ParameterReport(Lines(60), setup, Heading())
                 .WritePdf(QDir(dir).filePath("parameter-report.pdf"), nullptr));
+}
+
+void TestParameterReport::japaneseFontMadeForJapanese_data() {
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<bool>("fixedPitch");
+    QTest::addColumn<QString>("chosen");
+    const QStringList noto{"Noto Sans CJK SC", "Noto Sans Mono CJK KR", "Noto Serif CJK JP",
+                           "Noto Sans CJK JP", "Noto Sans Mono CJK JP", "Noto Sans CJK HK"};
+    QTest::newRow("proportional") << noto << false << "Noto Sans CJK JP";
+    QTest::newRow("fixed pitch") << noto << true << "Noto Sans Mono CJK JP";
+    QTest::newRow("IPA fonts") << QStringList{"AR PL UMing TW", "IPAPGothic", "IPAGothic"} << true
+                               << "IPAGothic";
+    QTest::newRow("only a Chinese cut")
+        << QStringList{"Noto Sans CJK SC"} << false << "Noto Sans CJK SC";
+    QTest::newRow("none") << QStringList{} << false << "";
+}
+
+void TestParameterReport::japaneseFontMadeForJapanese() {
+    QFETCH(QStringList, families);
+    QFETCH(bool, fixedPitch);
+    QFETCH(QString, chosen);
+    QCOMPARE(JapaneseFamily(families, fixedPitch), chosen);
 }
 
 QTEST_MAIN(TestParameterReport)

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace vdk {
@@ -18,19 +19,40 @@ bool JapaneseText(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; });
 }
 
-QFont PrintFont(const QString& family, const QString& size, bool japanese) {
+QString JapaneseFamily(const QStringList& families, bool fixedPitch) {
+    // A font made for Japanese draws its kana and kanji in Japanese forms;
+    // the Chinese and Korean cuts of a pan-CJK family draw some otherwise.
+    const auto score = [fixedPitch](const QString& f) {
+        const bool otherCut = f.contains(QRegularExpression(QStringLiteral("\\b(SC|TC|HK|KR)\\b")));
+        const bool japanese =
+            f.endsWith(QLatin1String(" JP")) || f.contains(QLatin1String("Gothic")) ||
+            f.startsWith(QLatin1String("IPA")) || f.startsWith(QLatin1String("Takao"));
+        // A Japanese "Gothic" is fixed-pitch but for its "P" (proportional) cut.
+        const bool mono =
+            f.contains(QLatin1String("Mono")) ||
+            (f.contains(QLatin1String("Gothic")) && !f.contains(QLatin1String("PGothic")));
+        const bool sans = f.contains(QLatin1String("Sans")) || f.contains(QLatin1String("Gothic"));
+        return (otherCut ? 0 : 8) + (japanese ? 4 : 0) + (mono == fixedPitch ? 2 : 0) +
+               (sans ? 1 : 0);
+    };
+    const auto best =
+        std::max_element(families.begin(), families.end(),
+                         [&](const QString& a, const QString& b) { return score(a) < score(b); });
+    return best != families.end() ? *best : QString();
+}
+
+QFont PrintFont(const QString& family, const QString& size, bool japanese, bool fixedPitch) {
     const PageFieldCheck points = CheckFontSize(size);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = QFontDatabase::systemFont(fixedPitch ? QFontDatabase::FixedFont
+                                                      : QFontDatabase::GeneralFont);
     if (!family.isEmpty() && QFontDatabase::hasFamily(family))
         font.setFamily(family);
     if (japanese &&
         !QFontDatabase::writingSystems(font.family()).contains(QFontDatabase::Japanese)) {
-        const QStringList fonts = QFontDatabase::families(QFontDatabase::Japanese);
-        const auto sans = std::find_if(fonts.begin(), fonts.end(), [](const QString& f) {
-            return f.contains(QLatin1String("Sans")) || f.contains(QLatin1String("Gothic"));
-        });
-        if (sans != fonts.end() || !fonts.isEmpty())
-            font.setFamily(sans != fonts.end() ? *sans : fonts.first());
+        const QString chosen =
+            JapaneseFamily(QFontDatabase::families(QFontDatabase::Japanese), fixedPitch);
+        if (!chosen.isEmpty())
+            font.setFamily(chosen);
     }
     font.setPixelSize(points.Valid() ? points.shown.toInt() : 8);
     return font;

@@ -13,11 +13,14 @@ namespace vdk {
 struct PageSetup;
 
 // The font of a report: the family the page setup names when it is
-// installed, else the default sans serif; Japanese text takes a Japanese
-// font when the family has none, so its glyphs share one baseline with the
-// digits. Reports paint in points, so the size is given in their units; a
-// size that does not check takes 8.
-QFont PrintFont(const QString& family, const QString& size, bool japanese);
+// installed, else the default sans serif (or fixed-pitch) font; Japanese
+// text takes a Japanese font when the family has none, so that every glyph
+// of a line comes from one font. Reports paint in points, so the size is
+// given in their units; a size that does not check takes 8.
+QFont PrintFont(const QString& family, const QString& size, bool japanese, bool fixedPitch = false);
+// Of the installed `families` that write Japanese, the one made for it (not
+// a Chinese or Korean cut), fixed-pitch or not as asked, sans serif first.
+QString JapaneseFamily(const QStringList& families, bool fixedPitch);
 // Whether a text holds Japanese characters.
 bool JapaneseText(const QString& text);
 

@@ -13,8 +13,9 @@ TextReport::TextReport(QStringList heading, QStringList lines, const PageSetup& 
     : heading_(std::move(heading)), lines_(std::move(lines)),
       layout_(ParameterReport::PageLayoutOf(setup)) {
     // In the page setup's size, given in points as the painter's units.
-    font_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font_.setPixelSize(PrintFont(setup.fontFamily, setup.fontSizeText, false).pixelSize());
+    const bool japanese = std::any_of(lines_.begin(), lines_.end(), JapaneseText) ||
+                          std::any_of(heading_.begin(), heading_.end(), JapaneseText);
+    font_ = PrintFont(QString(), setup.fontSizeText, japanese, true);
     titleFont_ = font_;
     titleFont_.setBold(true);
     titleFont_.setPixelSize(font_.pixelSize() * 3 / 2);
