@@ -53,6 +53,12 @@ QString DifferenceLine(const ParaDat& table, int row, const QString& left, const
            QStringLiteral("  (") + name + QLatin1Char(')');
 }
 
+QString ChangeLine(const QString& listed, const ParaDat& table, int row, const QString& before,
+                   const QString& after, bool decimalComma) {
+    return listed + QStringLiteral("   ") + Shown(table, row, before, decimalComma).trimmed() +
+           QStringLiteral(" \u2192 ") + Shown(table, row, after, decimalComma).trimmed();
+}
+
 QStringList ReviewLines(const ExportReview& review, const ParaDat& table, const UPara& values,
                         const ReportTexts& texts, bool decimalComma, bool maintenanceNames) {
     QStringList lines{texts.differences,

@@ -37,6 +37,11 @@ QString ComparisonHeading(const QString& left, const QString& right, const QStri
 QString DifferenceLine(const ParaDat& table, int row, const QString& left, const QString& right,
                        const QString& name, bool decimalComma);
 
+// A written parameter with the value it held before and the one it holds
+// now: "f01: Name   50.00 → 60.00", both in display units.
+QString ChangeLine(const QString& listed, const ParaDat& table, int row, const QString& before,
+                   const QString& after, bool decimalComma);
+
 // What a review found, in the comparison layout: how many parameters could not
 // be compared (when any), the differences (the inverter's value, then the one
 // `values` would write), then the parameters that could not be read under the

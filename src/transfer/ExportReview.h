@@ -43,6 +43,8 @@ public:
     bool Writes(int row) const;
     // Whether table row `row` was to be read and could not be.
     bool Unreadable(int row) const;
+    // What the review holds of table row `row`, or null when it was not to be read.
+    const Row* Find(int row) const;
 
     // The inverter's values as a value set shaped as `values`: the rows read
     // hold what was read, every other row is marked unread, so that written
@@ -50,8 +52,6 @@ public:
     UPara Snapshot(const UPara& values) const;
 
 private:
-    const Row* Find(int row) const;
-
     QList<Row> rows_;
     QHash<int, int> index_; // table row -> index into rows_
 };

@@ -55,7 +55,8 @@ ReportTexts ReportTexts::From(const LanguageTexts& texts) {
             text("ReadOnly", d.readOnly),
             text("Files1", d.comparedSides),
             text("Files2", d.oneSide),
-            text("Files3", d.unknownNumber)};
+            text("Files3", d.unknownNumber),
+            text("Snapshot", d.snapshotKept)};
 }
 
 TransferSetup TransferSetup::From(const EnvironmentOptions& o, bool maintenanceMode) {
@@ -397,7 +398,11 @@ bool TransferRun::Export(ResultReport& report) {
         if (!echo.ok() || ParseWholeNumber(ValueText(row, echo.value)) != ParseWholeNumber(value))
             return Failed(row, report.lines, echo.failure);
         ++outcome_.done;
-        written.append(Listed(row));
+        const ExportReview::Row* before = review_.Find(row);
+        written.append(before && before->state != ExportReview::Row::State::Unreadable
+                           ? ChangeLine(Listed(row), table_, row, before->inverter, value,
+                                        config_.decimalComma)
+                           : Listed(row));
         table_.SetTransferFlag(row, ParaDat::Transfer::Passed);
         values_.SetMark(row, UPara::WriteIndex, false);
         values_.SetMark(row, UPara::CommErrIndex, false);

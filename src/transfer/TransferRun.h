@@ -69,6 +69,8 @@ struct ReportTexts {
     QString comparedSides = QStringLiteral("Comparison of %1 with %2");
     QString oneSide = QStringLiteral("* Parameters on One Side Only");
     QString unknownNumber = QStringLiteral("not a parameter of this inverter");
+    // Where an export kept the inverter's values before it wrote.
+    QString snapshotKept = QStringLiteral("The inverter's values before the export: %1");
 
     // The texts of [WorkingRep] of the language file.
     static ReportTexts From(const LanguageTexts& texts);

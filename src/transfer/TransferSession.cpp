@@ -5,6 +5,9 @@
 #include "settings/Messenger.h"
 #include "transfer/Snapshots.h"
 
+#include <QDir>
+#include <algorithm>
+
 namespace vdk {
 
 namespace {
@@ -45,9 +48,13 @@ bool TransferSession::Prepare() {
     guard.review = config_.setup.review;
     guard.choose = config_.review;
     if (const std::optional<ExportSnapshot>& s = config_.snapshot)
-        guard.snapshot = SnapshotStep(SnapshotStore(s->folder), table_, values_, s->identity,
-                                      InverterTag(link_.settings), s->comment,
-                                      config_.setup.snapshotKeep, s->saved);
+        guard.snapshot = SnapshotStep(
+            SnapshotStore(s->folder), table_, values_, s->identity, InverterTag(link_.settings),
+            s->comment, config_.setup.snapshotKeep, [this, saved = s->saved](const QString& path) {
+                snapshotPath_ = path;
+                if (saved)
+                    saved(path);
+            });
     return true;
 }
 
@@ -75,6 +82,11 @@ bool TransferSession::Execute() {
 
 bool TransferSession::Finish(const TransferRun::Outcome& outcome) {
     outcome_ = outcome;
+    // The report names the file that can put the old values back.
+    if (!snapshotPath_.isEmpty())
+        report_.lines.insert(std::min<qsizetype>(1, report_.lines.size()),
+                             ReportTexts::From(messenger_.Texts())
+                                 .snapshotKept.arg(QDir::toNativeSeparators(snapshotPath_)));
     return !config_.closeMaintenance || link_.CloseMaintenanceAccess();
 }
 

@@ -89,6 +89,7 @@ private:
     ResultReport report_;
     std::unique_ptr<TransferRun> run_;
     TransferRun::Outcome outcome_;
+    QString snapshotPath_; // the snapshot this export wrote, once it did
 };
 
 } // namespace vdk

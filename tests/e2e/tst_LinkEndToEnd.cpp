@@ -187,7 +187,12 @@ void TestLinkEndToEnd::wholeSet() {
     const QStringList line{"--port", sim.Pty(), "--protocol", protocol};
     r = Cli(line + QStringList{"export", file, "--eeprom"});
     QCOMPARE(r.code, 0);
-    QVERIFY2(r.out.contains("Parameters written: ") && r.out.endsWith(", not written: 0.\n" + none),
+    // The report names the snapshot it kept before the first write.
+    QVERIFY2(QRegularExpression("^Parameters written: \\d+, not written: 0.\n"
+                                "The inverter's values before the export: .*Snapshots/.*\\.vdk\n" +
+                                QRegularExpression::escape(none) + "$")
+                 .match(r.out)
+                 .hasMatch(),
              qPrintable(r.out));
     r = Cli(link + QStringList{"read", "0002", "0007"});
     QCOMPARE(r.out, QStringLiteral("0002=6000\n0007=100\n"));

@@ -111,7 +111,8 @@ void TestExportReview::writesOnlyTickedDifferences() {
     QCOMPARE(r.report.lines,
              (QStringList{"1 parameters written, 0 not written.",
                           "* Communication Error Parameters", "No Item.", "* Written Parameters",
-                          "F00: Maxfreq", "* Parameters Left As They Were", "F04: Unsigned",
+                          "F00: Maxfreq   60.0 \u2192 65.0", // before and after, in display units
+                          "* Parameters Left As They Were", "F04: Unsigned",
                           "5 parameters already held the table's value.", "* Parameters Not Read",
                           "F03: Signed"}));
     // The list the command line prints before it writes.

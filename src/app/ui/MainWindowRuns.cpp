@@ -98,6 +98,12 @@ void MainWindow::RunTransfer(TransferMode mode, UPara& values, const QString& re
     TransferDialog bar(transfer.Run(), mode, report, s.messenger, s.texts, this);
     over = &bar;
     bar.ShowChangedOnlyNote(mode == TransferMode::Export && transfer.Setup().run.changedOnly);
+    if (!restoring.isEmpty())
+        bar.SetReadyText(s.texts
+                             .LangText(QStringLiteral("Review"), QStringLiteral("RestoreReady"),
+                                       QStringLiteral("Press Start to put %1 back into the "
+                                                      "inverter."))
+                             .arg(restoring));
     transfer.AskThroughMessenger(
         s.texts.LangText(QStringLiteral("Working"), QStringLiteral("Button3"),
                          QStringLiteral("Stop")),

@@ -1,6 +1,7 @@
 #include "transfer/ui/ReportWindow.h"
 
 #include "base/UserDialogs.h"
+#include "base/ui/ScreenPlacement.h"
 #include "printing/ui/PrintPreviewWindow.h"
 #include "printing/ui/TextReport.h"
 #include "settings/FileWriter.h"
@@ -74,16 +75,23 @@ ReportWindow::ReportWindow(const ResultReport& report, const LanguageTexts& text
     print_->setEnabled(context_.printEnabled);
     connect(print_, &QPushButton::clicked, this, &ReportWindow::Print);
     connect(save_, &QPushButton::clicked, this, &ReportWindow::Save);
+    auto* close = new QPushButton(text("Button3", "Close"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(print_);
     buttons->addWidget(save_);
+    buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     layout->addLayout(buttons);
     resize(560, 380);
-    if (parent)
-        move(parent->frameGeometry().left(), parent->geometry().top() + 77);
+    // Below the opening window, across the middle of the table under it,
+    // not over the table's corner.
+    if (parent) {
+        const QRect opener = parent->window()->frameGeometry();
+        PlaceOnScreen(this, QPoint(opener.center().x() - width() / 2, opener.bottom() + 60));
+    }
     list_->setFocus();
 }
 

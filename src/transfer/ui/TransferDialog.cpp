@@ -71,7 +71,7 @@ void TransferDialog::showEvent(QShowEvent* event) {
     if (typeCheck)
         typeCheck();
     static const int kReady[] = {kMsgStartImport, kMsgStartExport, kMsgStartCompare};
-    text_->setText(messenger_.Text(kReady[int(mode_)]));
+    text_->setText(readyText_.isEmpty() ? messenger_.Text(kReady[int(mode_)]) : readyText_);
     start_->setEnabled(true);
     cancel_->setEnabled(true);
     bar_->setValue(0);

@@ -28,6 +28,9 @@ public:
     std::function<void()> typeCheck;
     // Shows the "Export 'Change' Parameters only" note.
     void ShowChangedOnlyNote(bool on);
+    // What the dialog says before Start, instead of the mode's own words:
+    // a restore names the snapshot it puts back.
+    void SetReadyText(const QString& text) { readyText_ = text; }
 
     void Start();
     // Cancel; while the run goes on, Stop.
@@ -37,6 +40,7 @@ public:
     QPushButton* StartButton() const { return start_; }
     QPushButton* CancelButton() const { return cancel_; }
     QProgressBar* Bar() const { return bar_; }
+    QLabel* TextLabel() const { return text_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,6 +52,7 @@ private:
     Messenger& messenger_;
     QLabel* text_ = nullptr;
     QLabel* note_ = nullptr;
+    QString readyText_;
     QProgressBar* bar_ = nullptr;
     QPushButton* start_ = nullptr;
     QPushButton* cancel_ = nullptr;

@@ -520,6 +520,7 @@ struct ModalDriver {
             // this timer fires again inside it.
             if (auto* bar = qobject_cast<TransferDialog*>(modal); bar && bar != started) {
                 started = bar;
+                ready = bar->TextLabel()->text();
                 QMetaObject::invokeMethod(bar, &TransferDialog::Start, Qt::QueuedConnection);
             } else if (auto* review = qobject_cast<ReviewWindow*>(modal)) {
                 reviewed = review->List()->topLevelItemCount();
@@ -540,6 +541,7 @@ struct ModalDriver {
     }
     QTimer timer;
     TransferDialog* started = nullptr;
+    QString ready; // what the transfer dialog said before Start
     bool cancelReview = false;
     int reviewed = -1;
     QString written; // the heading of the values to be written
@@ -562,7 +564,12 @@ void TestMainWindow::exportReviewedAndRestored() {
         QCOMPARE(driver.reviewed, 1);
         QCOMPARE(driver.written, "VDK330Q");
         QCOMPARE(m.line.Ram("0000"), 200);
-        QVERIFY(driver.reports.value(0).contains("* Written Parameters"));
+        const QStringList report = driver.reports.value(0);
+        QVERIFY(report.contains("* Written Parameters"));
+        // The report names the snapshot and what each write changed.
+        QVERIFY(report.value(1).startsWith("The inverter's values before the export: "));
+        QVERIFY(QFile::exists(report.value(1).section(": ", 1)));
+        QVERIFY(report.contains("F00: Maxfreq   12.3 \u2192 20.0"));
     }
     {
         ModalDriver driver;
@@ -570,6 +577,7 @@ void TestMainWindow::exportReviewedAndRestored() {
         QCOMPARE(driver.listed, 1);
         QCOMPARE(driver.reviewed, 1);
         QCOMPARE(driver.written, "Snapshot");
+        QVERIFY(driver.ready.startsWith("Press Start to put the snapshot of "));
         QCOMPARE(m.line.Ram("0000"), 123);
         QCOMPARE(values.At(0, UPara::Value), "200");
     }
