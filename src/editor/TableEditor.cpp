@@ -149,6 +149,7 @@ void TableEditor::Enter() {
     const int r = ParamOf(currentRow);
     if (r < 0)
         return;
+    UndoEntry before = Saved(r, 0);
     const CommittedValue committed =
         CommitValue(table_, values_, r, grid_.Rows()[currentRow].cells[ParameterTable::ValueCol],
                     grid_.decimalComma, messenger_);
@@ -156,7 +157,8 @@ void TableEditor::Enter() {
         return;
     if (committed.entry.range.clamped)
         ShowClamped(r, committed.entry.range.value);
-    PushUndo(table_.At(r, ComNo), committed.previous, NewStep());
+    before.step = NewStep();
+    PushUndo(before);
     FinishEntry(r);
     if (CurrentOptions().moveOnEnter && currentRow + 1 < grid_.Rows().size()) {
         ++currentRow;
@@ -221,7 +223,7 @@ void TableEditor::Shipment(const Selection& s) {
             return; // a default that does not resolve was reported; the value stays
         QString& value = values_.At(p, UPara::Value);
         if (value != RawText(d))
-            PushUndo(table_.At(p, ComNo), value, step);
+            PushUndo(Saved(p, step));
         if (std::trunc(value.toDouble()) != d)
             values_.SetMark(p, UPara::WriteIndex, true);
         values_.SetMark(p, UPara::ChangeIndex, false);
@@ -254,10 +256,10 @@ void TableEditor::SelectedImport(const Selection& s) {
     ForMarked(s, [&](int k, int p) {
         // A value read is the inverter's: nothing left to write. A failed
         // read keeps the value and whether it still waits to be written.
-        const QString before = values_.At(p, UPara::Value);
+        const UndoEntry before = Saved(p, step);
         if (link_->Read(p)) {
-            if (values_.At(p, UPara::Value) != before)
-                PushUndo(table_.At(p, ComNo), before, step);
+            if (values_.At(p, UPara::Value) != before.value)
+                PushUndo(before);
             SetCell(k, ParameterTable::ValueCol, Shown(p, values_.At(p, UPara::Value).toDouble()));
             values_.SetMark(p, UPara::WriteIndex, false);
         }
@@ -277,10 +279,13 @@ void TableEditor::SelectedExport(const Selection& s) {
 }
 
 void TableEditor::TypedExport() {
+    const int r = ParamOf(currentRow);
+    if (r < 0)
+        return;
+    UndoEntry before = Saved(r, 0);
     const auto entry = ReadEntry();
     if (!entry)
         return;
-    const int r = ParamOf(currentRow);
     if (entry->range.clamped) {
         ShowClamped(r, entry->range.value);
         return; // nothing is sent; the entry goes on
@@ -294,7 +299,8 @@ void TableEditor::TypedExport() {
     }
     const QString stored =
         link_->Write(r, RawText(entry->range.value), CurrentOptions().eepromWrite);
-    PushUndo(table_.At(r, ComNo), values_.At(r, UPara::Value), NewStep());
+    before.step = NewStep();
+    PushUndo(before);
     values_.At(r, UPara::Value) = stored;
     // The marks describe the value the table now holds, sent or not.
     FinishEntry(r);
@@ -320,8 +326,17 @@ void TableEditor::MarkedExport(const Selection& s) {
 
 // ---- undo and redo ----
 
-void TableEditor::PushUndo(const QString& comNo, const QString& old, int step) {
-    undo_.append({comNo, old, step});
+TableEditor::UndoEntry TableEditor::Saved(int param, int step) const {
+    return {table_.At(param, ComNo),
+            values_.At(param, UPara::Value),
+            step,
+            values_.Marked(param, UPara::HexIndex),
+            values_.Marked(param, UPara::WriteIndex),
+            values_.Unread(param)};
+}
+
+void TableEditor::PushUndo(UndoEntry before) {
+    undo_.append(std::move(before));
     redo_.clear();
     const auto steps = [this] {
         QList<int> ids;
@@ -349,14 +364,19 @@ void TableEditor::Restore(QList<UndoEntry>& from, QList<UndoEntry>& to) {
         const int r = table_.FindRow(entry.comNo);
         if (r < 0 || r >= values_.Count())
             continue;
-        to.append({entry.comNo, values_.At(r, UPara::Value), step});
+        to.append(Saved(r, step));
         values_.At(r, UPara::Value) = entry.value;
+        values_.SetMark(r, UPara::HexIndex, entry.hex);
+        values_.SetMark(r, UPara::WriteIndex, entry.unwritten);
+        values_.SetUnread(r, entry.unread);
         // A parameter the view does not show changes in the tables only.
         const int g = RowOf(r);
         if (g >= 0) {
             currentRow = g;
             scroll_ = Scroll::TopWhenHidden;
-            SetCell(g, ParameterTable::ValueCol, Shown(r, entry.value.toDouble()));
+            SetCell(g, ParameterTable::ValueCol,
+                    entry.hex ? QStringLiteral("h") + FormatHex(entry.value.toDouble())
+                              : Shown(r, entry.value.toDouble()));
         }
         SetChangedMark(r, g);
     }

@@ -38,10 +38,15 @@ public:
     // One parameter's value before an edit. A command that changes several
     // values (Shipment, a selected import) is one step: its entries share
     // `step`, and Undo and Redo take them together.
+    // With the value go the marks that describe it, so that an undo puts
+    // back how the row showed it and whether it still waits to be written.
     struct UndoEntry {
         QString comNo;
         QString value; // the value before the edit
         int step = 0;
+        bool hex = false;       // shown in hexadecimal
+        bool unwritten = false; // not yet written to the inverter
+        bool unread = false;    // stands in for a value never read
     };
 
     TableEditor(ParameterTable& grid, ParaDat& table, UPara& values, Messenger& messenger,
@@ -112,7 +117,9 @@ private:
     // Records a value before an edit, as part of `step` (one NewStep for
     // each command). The depth counts steps.
     int NewStep() { return nextStep_++; }
-    void PushUndo(const QString& comNo, const QString& old, int step);
+    // Parameter `param` as it is now, to be put back by an undo.
+    UndoEntry Saved(int param, int step) const;
+    void PushUndo(UndoEntry before);
     void Restore(QList<UndoEntry>& from, QList<UndoEntry>& to);
     // The walk of the marked rows shared by the commands.
     template <typename F> void ForMarked(const Selection& s, F&& f);

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void undoDepthAndOrder();
     void redoClearedByANewEdit();
     void undoRedoUndo();
+    void undoPutsBackTheFormAndTheMarks();
     void undoOfAHiddenParameter();
     void noUndoWithDepthZero();
     void copy_data();
@@ -271,6 +272,26 @@ void TestTableEditor::redoClearedByANewEdit() {
     e.Keys(u"9⏎");
     QVERIFY(!e.editor.CanRedo());
     QCOMPARE(e.editor.UndoStore().size(), 2);
+}
+
+// A hexadecimal entry undone shows in its units again and no longer waits
+// to be written; redone, it is hexadecimal and waiting again.
+void TestTableEditor::undoPutsBackTheFormAndTheMarks() {
+    Editor e;
+    e.editor.currentRow = 1;
+    e.Keys(u"h1F4⏎");
+    QCOMPARE(e.Cell(1), "h1F4");
+    QCOMPARE(e.Mark(1, UPara::WriteIndex), "1");
+    e.editor.Undo();
+    QCOMPARE(e.Value(1), "300");
+    QCOMPARE(e.Cell(1), "    30.0");
+    QCOMPARE(e.Mark(1, UPara::HexIndex), "0");
+    QCOMPARE(e.Mark(1, UPara::WriteIndex), "0");
+    QCOMPARE(e.Cell(1, PT::Changed), "      ");
+    e.editor.Redo();
+    QCOMPARE(e.Cell(1), "h1F4");
+    QCOMPARE(e.Mark(1, UPara::HexIndex), "1");
+    QCOMPARE(e.Mark(1, UPara::WriteIndex), "1");
 }
 
 void TestTableEditor::undoRedoUndo() {
