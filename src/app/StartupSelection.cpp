@@ -72,7 +72,8 @@ bool StartupSelection::Prepare(bool forNew) {
     if (forNew)
         language = Bounded(int(languages.indexOf(paths_.Identity().Language)), languages);
     else
-        language = checkLang && langNo != kNone ? Bounded(langNo, languages) : 0;
+        language = checkLang && langNo != kNone ? Bounded(langNo, languages)
+                                                : LocaleLanguage(languages, locale);
 
     if (!alwaysDetect && checkInv && invType != kNone && invForm != kNone && invCpu != kNone) {
         // Stored indexes beyond the lists fall back to the first entries.
@@ -109,14 +110,20 @@ void StartupSelection::Detect(Detector& detector, const QStringList& ports, User
     if (!found)
         return;
     const Identity id = detector.Identify(*found, Catalogue(paths_));
+    identified = id.identified;
     SelectType(id.typeIndex);
     SelectCpu(id.cpuIndex);
     SelectCapacity(id.capacityIndex);
 }
 
 QString StartupSelection::DetectionText() const {
+    if (found && identified)
+        return QStringLiteral("Found on ") + LineText(*found) + QStringLiteral("\nInverter: ") +
+               types.value(type) + capacities.value(capacity) + QStringLiteral(", CPU Ver. ") +
+               cpus.value(cpu);
     if (found)
-        return QStringLiteral("Found on ") + LineText(*found);
+        return QStringLiteral("Found on ") + LineText(*found) +
+               QStringLiteral("\nThe inverter did not say what it is: choose it.");
     if (skipped)
         return QStringLiteral("Detection skipped: choose the inverter.");
     if (usablePorts.isEmpty())

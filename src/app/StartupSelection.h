@@ -2,6 +2,7 @@
 
 #include "comm/Detector.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -56,10 +57,14 @@ public:
     // demonstration's simulator): it is detected and identified even when
     // the inverter is remembered, which would otherwise keep a dead line.
     bool alwaysDetect = false;
+    // The user's locale: the language preselected when none is remembered.
+    QString locale = QLocale().name();
     std::optional<LineFound> found;
-    bool skipped = false; // the user ended the detection
+    bool identified = false; // the inverter found said what it is
+    bool skipped = false;    // the user ended the detection
     QStringList usablePorts;
-    // What the detection came to, in a line: the line found, or why none.
+    // What the detection came to: the line found and the inverter it
+    // identified (a second line), or why none.
     QString DetectionText() const;
 
 private:

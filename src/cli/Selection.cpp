@@ -2,6 +2,7 @@
 
 #include "data/Catalogue.h"
 #include "settings/IniFile.h"
+#include "settings/LanguageTexts.h"
 
 namespace vdk {
 
@@ -35,12 +36,7 @@ int StoredOrLocaleLanguage(const IniFile& settings, const QStringList& languages
     const QString key = QStringLiteral("LangNo");
     if (settings.ReadSection(kDefault).contains(key, Qt::CaseInsensitive))
         return settings.ReadInteger(kDefault, key, 0);
-    const QString name = locale.startsWith(QLatin1String("ja")) ? QStringLiteral("Japanese")
-                                                                : QStringLiteral("English");
-    for (int i = 0; i < languages.size(); ++i)
-        if (languages[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return 0;
+    return LocaleLanguage(languages, locale);
 }
 
 } // namespace

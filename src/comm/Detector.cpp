@@ -148,7 +148,8 @@ Identity Detector::Identify(const LineFound& line, const Catalogue& c) {
             return Identity{};
         const QString type = types[t65];
         const int cpu = cpuIndex >= 0 ? cpuIndex : cpuIndexOf(type);
-        return Identity{t65, cpu, std::max(0, capacityIndexOf(type, cpu, QStringLiteral("FB58")))};
+        return Identity{t65, cpu, std::max(0, capacityIndexOf(type, cpu, QStringLiteral("FB58"))),
+                        true};
     };
 
     std::optional<qint16> fb07;
@@ -164,9 +165,9 @@ Identity Detector::Identify(const LineFound& line, const Catalogue& c) {
     const int cpuIndex = cpuIndexOf(type);
     const int capacityIndex = capacityIndexOf(type, cpuIndex, QStringLiteral("FB05"));
     if (capacityIndex >= 0)
-        return Identity{typeIndex, cpuIndex, capacityIndex};
+        return Identity{typeIndex, cpuIndex, capacityIndex, true};
     if (*fb07 != 0)
-        return Identity{typeIndex, cpuIndex, 0};
+        return Identity{typeIndex, cpuIndex, 0, true};
     return typeFromFb05(cpuIndex);
 }
 

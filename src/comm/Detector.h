@@ -30,6 +30,7 @@ struct Identity {
     int typeIndex = 0;
     int cpuIndex = 0;
     int capacityIndex = 0;
+    bool identified = false; // false: the inverter did not say what it is
 };
 
 // Finds the port, line settings and protocol at which an inverter answers, and

@@ -51,6 +51,15 @@ bool EnsureFirstStartKeys(IniFile& settings) {
            settings.WriteInteger(section, QStringLiteral("English"), 0);
 }
 
+int LocaleLanguage(const QStringList& languages, const QString& locale) {
+    const QString name = locale.startsWith(QLatin1String("ja")) ? QStringLiteral("Japanese")
+                                                                : QStringLiteral("English");
+    for (int i = 0; i < languages.size(); ++i)
+        if (languages[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return 0;
+}
+
 bool DecimalCommaOf(const IniFile& settings, const QString& language) {
     return settings.ReadBool(QStringLiteral("Language"), language, false);
 }

@@ -43,6 +43,11 @@ private:
 // shipped languages, Japanese first. False when the file cannot be written.
 bool EnsureFirstStartKeys(IniFile& settings);
 
+// The index in `languages` of the language of the user's locale (a name such
+// as "ja_JP" or "en_GB"): Japanese for a Japanese locale, else English; the
+// first entry when the list lacks it.
+int LocaleLanguage(const QStringList& languages, const QString& locale);
+
 // The language's decimal-comma flag from the settings file.
 bool DecimalCommaOf(const IniFile& settings, const QString& language);
 

@@ -463,11 +463,18 @@ void TestAppSession::selectionDetectsAndIdentifies() {
     SimulatedPort port(sim, clock);
     Detector detector(port, clock);
     StartupSelection selection(paths, settings);
+    selection.locale = "en_GB"; // nothing remembered: the locale's language, not the first
     ScriptedDialogs dialogs;
     selection.Open(false, &detector, {"absent0", "ttyA", "ttyB"}, dialogs, "Confirmation", "none");
     QVERIFY(selection.found);
     QCOMPARE(selection.DetectionText(),
-             QStringLiteral("Found on ttyA: 19200 baud, odd parity, MODBUS-RTU"));
+             QStringLiteral("Found on ttyA: 19200 baud, odd parity, MODBUS-RTU\n"
+                            "Inverter: QS20-S2004, CPU Ver. 1.20"));
+    QCOMPARE(selection.languages.value(selection.language), "English");
+    StartupSelection japanese(paths, settings);
+    japanese.locale = "ja_JP";
+    japanese.Prepare(false);
+    QCOMPARE(japanese.languages.value(japanese.language), "Japanese");
     QVERIFY(selection.Commit());
     QCOMPARE(paths.Identity().TypeForm, QStringLiteral("QS20"));
     QCOMPARE(paths.Identity().Capacity, QStringLiteral("-S2004"));

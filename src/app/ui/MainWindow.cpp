@@ -310,6 +310,9 @@ void MainWindow::BuildCommands() {
 
     bar_ = addToolBar(QStringLiteral("Tools"));
     bar_->setMovable(false);
+    // The tool bar names its buttons also while the table window is the one
+    // being worked in, as it is most of the time.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     bar_->setIconSize(QSize(24, 24));
     indicator_ =
         new QAction(Lamp(CommIndicator::NoLink), text("ToolB1", "Communication Check"), this);

@@ -16,7 +16,11 @@ namespace vdk {
 
 namespace {
 constexpr int kWidth = 358;
-constexpr int kHeight = 239;
+// Room under the title for four short lines: the line found and the
+// inverter it identified.
+constexpr int kStatusHeight = 56;
+constexpr int kBelow = kStatusHeight - 30; // what the lists move down for it
+constexpr int kHeight = 239 + kBelow;
 
 QComboBox* Combo(QWidget* parent, int x, int y, int width) {
     auto* box = new QComboBox(parent);
@@ -45,24 +49,24 @@ StartupDialog::StartupDialog(StartupSelection& selection, bool forNew, QWidget* 
     frame.moveCenter(over && over->isVisible() ? over->frameGeometry().center()
                                                : screen()->availableGeometry().center());
     move(frame.topLeft());
-    Caption(this, QStringLiteral("Language"), 12, 90);
-    language_ = Combo(this, 12, 108, 145);
-    Caption(this, QStringLiteral("Inverter Type-Form"), 12, 142);
-    type_ = Combo(this, 12, 160, 109);
-    capacity_ = Combo(this, 128, 160, 133);
-    Caption(this, QStringLiteral("CPU Ver."), 12, 188);
-    cpu_ = Combo(this, 12, 206, 93);
+    Caption(this, QStringLiteral("Language"), 12, 90 + kBelow);
+    language_ = Combo(this, 12, 108 + kBelow, 145);
+    Caption(this, QStringLiteral("Inverter Type-Form"), 12, 142 + kBelow);
+    type_ = Combo(this, 12, 160 + kBelow, 109);
+    capacity_ = Combo(this, 128, 160 + kBelow, 133);
+    Caption(this, QStringLiteral("CPU Ver."), 12, 188 + kBelow);
+    cpu_ = Combo(this, 12, 206 + kBelow, 93);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setGeometry(272, 202, 73, 25);
+    ok_->setGeometry(272, 202 + kBelow, 73, 25);
     ok_->setDefault(true);
     skip_ = new QPushButton(QStringLiteral("Skip"), this);
     skip_->setGeometry(ok_->geometry());
     skip_->hide();
-    // Two small lines between the picture's title and the lists.
+    // Small lines between the picture's title and the lists.
     status_ = new QLabel(this);
-    status_->setGeometry(12, 58, kWidth - 24, 30);
+    status_->setGeometry(12, 58, kWidth - 24, kStatusHeight);
     status_->setWordWrap(true);
-    status_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont small = status_->font();
     small.setPixelSize(11);
     status_->setFont(small);
@@ -105,11 +109,13 @@ void StartupDialog::ShowDetected() {
     SetStatus(selection_.DetectionText());
 }
 
-// A long device name is cut in the middle to keep it to two lines; the whole
-// text is the tool tip.
+// A long device name is cut in the middle to keep each line of the text to
+// two; the whole text is the tool tip.
 void StartupDialog::SetStatus(const QString& text) {
-    status_->setText(
-        status_->fontMetrics().elidedText(text, Qt::ElideMiddle, 2 * status_->width() - 40));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = status_->fontMetrics().elidedText(line, Qt::ElideMiddle, 2 * status_->width() - 40);
+    status_->setText(lines.join(QLatin1Char('\n')));
     status_->setToolTip(text);
 }
 
