@@ -140,11 +140,13 @@ void StartupDialog::paintEvent(QPaintEvent*) {
     sky.setColorAt(0, QColor(0x0B, 0x2E, 0x5C));
     sky.setColorAt(1, QColor(0x12, 0x6B, 0x9E));
     p.fillRect(rect(), sky);
-    // A sine wave across the picture: the drive's output.
+    // A sine wave beside the title, the drive's output, clear of the lines
+    // of text below it.
+    constexpr int kWaveStart = 196;
     QPainterPath wave;
-    for (int x = 0; x <= kWidth; x += 2) {
-        const double y = 62 + 16 * std::sin(x / 24.0);
-        x == 0 ? wave.moveTo(x, y) : wave.lineTo(x, y);
+    for (int x = kWaveStart; x <= kWidth; x += 2) {
+        const double y = 24 + 12 * std::sin(x / 18.0);
+        x == kWaveStart ? wave.moveTo(x, y) : wave.lineTo(x, y);
     }
     p.setPen(QPen(QColor(0x6F, 0xD3, 0xFF, 150), 2));
     p.drawPath(wave);

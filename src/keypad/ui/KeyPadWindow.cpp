@@ -86,7 +86,8 @@ KeyPadWindow::KeyPadWindow(KeyPadSession& session, const LanguageTexts& texts, C
     setWindowTitle(texts.LangText(section, QStringLiteral("Form"), QStringLiteral("Key Pad")));
     setModal(true);
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(kPanel.toSize() / 2);
+    // Smaller, the lamp labels and the keys' names would not read.
+    setMinimumSize((kPanel * 0.85).toSize());
     resize(kPanel.toSize());
     closeText_ = texts.LangText(section, QStringLiteral("PopMenu2"), QStringLiteral("Close"));
     menu_ = new QMenu(this);

@@ -60,13 +60,14 @@ void Swatch(QPushButton* button, quint32 colour) {
 MonitorWindow::MonitorWindow(Parts parts, QWidget* parent)
     : QWidget(parent, Qt::Window), p_(std::move(parts)), session_(p_.session) {
     setWindowTitle(Text("Form", "Monitoring"));
-    setMinimumSize(639, 403);
     tabs_ = new QTabWidget(this);
     tabs_->addTab(BuildDisplayTab(), Text("Tab2", "Display"));
     tabs_->addTab(BuildSettingTab(), Text("Tab1", "Setting"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(tabs_);
+    // Never smaller than its controls need in the run's language.
+    setMinimumSize(minimumSizeHint().expandedTo(QSize(639, 403)));
     resize(900, 560);
 
     // The drive keys: run with Shift+F9, stop with F9.

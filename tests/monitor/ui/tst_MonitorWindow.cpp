@@ -3,6 +3,7 @@
 // closing refused while running, and the set-up kept on closing. With
 // VDK_SCREENSHOTS=DIR it saves a picture of the window.
 #include "../../sim/SimTables.h"
+#include "CutTexts.h"
 #include "DataFixture.h"
 #include "SimLine.h"
 #include "base/EventPump.h"
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void triggeredRecordSavedAndOpened();
     void tripStopShowsTheTripData();
     void printsTheRecord();
+    void smallestSizeShowsEveryText();
     void pictures();
 };
 
@@ -465,6 +467,22 @@ void TestMonitorWindow::printsTheRecord() {
                  printed.contains("8 OFF"),
              qPrintable(printed));
     QVERIFY(!printed.contains("\n9 ")); // CH9 and CH10 carry the alarm and trip reads
+}
+
+// At its smallest the window still shows every button and label whole, in
+// either language, on either tab.
+void TestMonitorWindow::smallestSizeShowsEveryText() {
+    for (const QString language : {"English", "Japanese"}) {
+        Monitor m(language);
+        m.window->show();
+        m.window->resize(1, 1);
+        auto* tabs = m.window->findChild<QTabWidget*>();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            QCOMPARE(CutTexts(*m.window), QStringList());
+        }
+    }
 }
 
 // Pictures for the README, in both languages: a triggered record with its
