@@ -152,10 +152,7 @@ MainWindow::MainWindow(Parts parts, QWidget* parent) : QMainWindow(parent), p_(s
     Reload(); // fills the tool bar, which sets the width
     setMinimumWidth(639);
     // Wide enough for the tool bar and the status bar, within the screen.
-    int statusWidth = 0;
-    for (const QLabel* field : status_)
-        statusWidth += field->sizeHint().width() + statusBar()->layout()->spacing() + 4;
-    const int wanted = std::max({639, sizeHint().width(), statusWidth});
+    const int wanted = std::max({639, sizeHint().width(), StatusWidth()});
     resize(std::min(wanted, QApplication::primaryScreen()->availableGeometry().width()),
            sizeHint().height());
     // The window is a bar: a height the window manager may change would let
@@ -492,6 +489,18 @@ void MainWindow::UpdateStatus() {
         status_[i]->setText(fields[i]);
         status_[i]->setToolTip(fields[i]); // whole, when the field is cut
     }
+    // Longer fields (maintenance mode names itself there) widen the window
+    // within the screen; it never narrows under the user by itself.
+    const int wanted = std::min(StatusWidth(), screen()->availableGeometry().width());
+    if (isVisible() && wanted > width())
+        resize(wanted, height());
+}
+
+int MainWindow::StatusWidth() const {
+    int width = 0;
+    for (const QLabel* field : status_)
+        width += field->sizeHint().width() + statusBar()->layout()->spacing() + 4;
+    return width;
 }
 
 void MainWindow::UpdateIndicator() {

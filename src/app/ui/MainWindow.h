@@ -137,6 +137,8 @@ private:
     // window's, which change with each table window.
     void LayOutCommands();
     static void MarkMnemonics(const QList<QAction*>& actions);
+    // The width the status bar's fields need to show whole.
+    int StatusWidth() const;
     void EnableLinkCommands(bool on);
     void UpdateTitle();
     void UpdateIndicator();

@@ -333,6 +333,8 @@ void TestMainWindow::maintenanceLoginShowsTheMaintenanceRows() {
     Main m;
     MainWindow& w = m.Make();
     QCOMPARE(w.Table()->Grid()->model()->rowCount(), 6);
+    w.resize(639, w.height());
+    w.show();
     w.Run(C::Maintenance);
     QCOMPARE(w.Table()->Grid()->model()->rowCount(), 7); // FB91 now shows
     // The mode is said in the title and the status bar.
@@ -341,6 +343,8 @@ void TestMainWindow::maintenanceLoginShowsTheMaintenanceRows() {
     for (const QLabel* field : w.statusBar()->findChildren<QLabel*>())
         said |= field->text().startsWith("Maintenance Mode");
     QVERIFY(said);
+    // The longer field widens the window rather than cutting the others.
+    QVERIFY(w.width() > 639);
 }
 
 void TestMainWindow::startupWindowFollowsTheLists() {
