@@ -60,7 +60,7 @@ void StartupSelection::Open(bool forNew, Detector* detector, const QStringList& 
 bool StartupSelection::Prepare(bool forNew) {
     languages = settings_.ReadSection(QStringLiteral("Language"));
     types = Catalogue(paths_).TypeForms();
-    const int langNo = settings_.ReadInteger(kDefault, QStringLiteral("LangNo"), 0);
+    const int langNo = settings_.ReadInteger(kDefault, QStringLiteral("LangNo"), kNone);
     const int invType = settings_.ReadInteger(kDefault, QStringLiteral("InvType"), kNone);
     const int invForm = settings_.ReadInteger(kDefault, QStringLiteral("InvForm"), kNone);
     const int invCpu = settings_.ReadInteger(kDefault, QStringLiteral("InvCpu"), kNone);

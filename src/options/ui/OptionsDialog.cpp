@@ -182,7 +182,9 @@ OptionsDialog::OptionsDialog(EnvironmentOptions& options, IniFile& settings,
     for (QLabel* hint : hints_) {
         keepRoom(hint);
         hints->addWidget(hint);
+        hints->addSpacing(24);
     }
+    hints->addStretch();
     m1->addRow(hints);
     row("MonMode5", &Options::MonMode5, "CheckB", "Display Alarm");
     row("MonMode6", &Options::MonMode6, "CheckC", "Display Trip");
