@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vdk {
 
@@ -75,6 +76,8 @@ void TransferDialog::showEvent(QShowEvent* event) {
     start_->setEnabled(true);
     cancel_->setEnabled(true);
     bar_->setValue(0);
+    // A text that wraps (a restore names its snapshot) gets its lines.
+    resize(width(), std::max(height(), heightForWidth(width())));
 }
 
 // While the run goes on, Stop, Escape and the close box stop it before its
