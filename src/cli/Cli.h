@@ -3,7 +3,7 @@
 // The command line's own parts. The command table in CliCommands.cpp is the
 // one index of the commands; each group's commands live in a file of their
 // own: CliFiles (info, check, csv, print, set, diff), CliLink (read, write,
-// panel, key, freq, detect), CliTransfers (import, export, compare,
+// panel, key, freq, detect, scan), CliTransfers (import, export, compare,
 // snapshots) and CliMonitor (monitor, mon2csv, print-monitor, info-report).
 
 #include "base/Clock.h"
@@ -27,6 +27,7 @@
 
 namespace vdk {
 
+class EnvironmentOptions;
 class MonitorSession;
 class ResultReport;
 struct ReadResult;
@@ -102,6 +103,8 @@ private:
     // Resolves the selection and loads its definitions and values; on failure
     // prints why and returns the exit code.
     std::optional<int> Load(const QCommandLineParser& parser, Session& s, const QString& from);
+    // Loads the definitions and shipment values of `id` into the session.
+    std::optional<int> LoadIdentity(Session& s, const InverterIdentity& id);
     // Applies the link options and opens the port; on failure prints why.
     std::optional<int> OpenLink(const QCommandLineParser& parser, Session& s);
     int Info(Session& s);
@@ -120,6 +123,12 @@ private:
     // import, export and compare: one whole-set run with its report.
     int Transfer(const QCommandLineParser& parser, Session& s, TransferMode mode,
                  const QString& file);
+    // How a whole-set run goes on the command line: as the options say, the
+    // prompts answered by the report.
+    TransferSession::Config RunConfig(const QCommandLineParser& parser, const Session& s,
+                                      TransferMode mode, const EnvironmentOptions& options,
+                                      bool eeprom);
+    int Backup(const QCommandLineParser& parser, Session& s);
     // An export's review and snapshot, as the options ask.
     void GuardExport(const QCommandLineParser& parser, Session& s, TransferSession::Config& config,
                      const QString& file, int keep);
@@ -132,6 +141,7 @@ private:
     bool PrintReply(const Session& s, int row, const TransactResult& reply);
     int Write(Session& s, const QString& number, const QString& value, bool eeprom);
     int Detect(const QCommandLineParser& parser, Session& s);
+    int Scan(const QCommandLineParser& parser, Session& s);
     int Panel(const QCommandLineParser& parser, Session& s);
     int Key(const QCommandLineParser& parser, Session& s, const QString& name);
     int Frequency(const QCommandLineParser& parser, Session& s, const QString& value);

@@ -127,6 +127,8 @@ int Cli::Run(const QStringList& args) {
         {QStringLiteral("no-snapshot"), QString()},
         {QStringLiteral("keep-going"), QString()},
         {QStringLiteral("defaults"), QString()},
+        {QStringLiteral("stations"), QString(), QStringLiteral("LIST")},
+        {QStringLiteral("probe-ms"), QString(), QStringLiteral("MS")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QString()},
     };
     options += LinkOptionList();
@@ -248,6 +250,17 @@ const QList<Cli::Command>& Cli::Commands() {
          }},
         {QLatin1String("detect"), 0, "", "find the line settings and identity of an inverter",
          false, false, false, [](Cli& c, P p, Session& s, O) { return c.Detect(p, s); }},
+        {QLatin1String("backup"), 0, "--stations LIST -o DIR [--keep-going]",
+         "a whole-set import of each station into DIR, one file each named by\n"
+         "identity, number and time, and DIR/manifest.csv; a station that fails\n"
+         "does not stop the others; exit 1 when any failed",
+         false, false, false, [](Cli& c, P p, Session& s, O) { return c.Backup(p, s); }},
+        {QLatin1String("scan"), 0, "[--stations LIST] [--probe-ms MS]",
+         "list the inverters on the line (numbers 0-63, or LIST such as 1-32),\n"
+         "one line each in number order: station=N type= capacity= cpu=;\n"
+         "an absent number costs only the time an answer takes at the baud rate\n"
+         "(or --probe-ms); exit 1 when none answers",
+         false, false, false, [](Cli& c, P p, Session& s, O) { return c.Scan(p, s); }},
         {QLatin1String("set"), -2, "FILE COMNO=VALUE... [-o OUT.vdk] [--force]",
          "edit a parameter file as the table does; --force writes a file\n"
          "whose lines were not all read",
@@ -349,8 +362,15 @@ std::optional<int> Cli::Load(const QCommandLineParser& parser, Session& s, const
         if (!id)
             return Fail(error);
     }
-    paths.SelectLanguage(id->Language);
-    paths.SelectInverter(id->TypeForm, id->CpuVer, id->Capacity);
+    return LoadIdentity(s, *id);
+}
+
+std::optional<int> Cli::LoadIdentity(Session& s, const InverterIdentity& id) {
+    AppPaths& paths = s.paths;
+    paths.SelectLanguage(id.Language);
+    paths.SelectInverter(id.TypeForm, id.CpuVer, id.Capacity);
+    s.table = ParaDat();
+    s.values = UPara();
 
     if (!QFileInfo::exists(paths.LangFile))
         return Fail(QStringLiteral("language file not found: %1").arg(paths.LangFile));

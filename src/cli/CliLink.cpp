@@ -4,6 +4,7 @@
 #include "cli/Selection.h"
 #include "comm/Detector.h"
 #include "comm/ProtocolCodec.h"
+#include "comm/StationList.h"
 #include "data/Catalogue.h"
 #include "data/ParameterValue.h"
 #include "keypad/KeyPadSession.h"
@@ -168,6 +169,56 @@ int Cli::Detect(const QCommandLineParser& parser, Session& s) {
          << "cpu=" << cpu << '\n'
          << "capacity=" << catalogue.Capacities(type, cpu).value(id.capacityIndex) << Qt::endl;
     return kExitOk;
+}
+
+// Every number of the list once, on the line as given or stored: no
+// detection, since a line of several inverters shares its settings.
+int Cli::Scan(const QCommandLineParser& parser, Session& s) {
+    if (!QFileInfo::exists(s.paths.InverterIni))
+        return Fail(QStringLiteral("inverter catalogue not found: %1").arg(s.paths.InverterIni));
+    QString error;
+    const auto settings = LinkSettingsFrom(parser, LoadCommSettings(s.settings), error);
+    if (!settings)
+        return Fail(error);
+    const auto stations = parser.isSet(QStringLiteral("stations"))
+                              ? ParseStations(parser.value(QStringLiteral("stations")))
+                              : ParseStations(QStringLiteral("0-63"));
+    if (!stations)
+        return Fail(
+            QStringLiteral("--stations is a list of inverter numbers 0..63, such as 1-4,7"));
+    const LineFound line{PortDevice(settings->port, QtSerialPort::AvailablePorts),
+                         settings->port.baudIndex, settings->port.parityIndex, settings->protocol};
+    int probeMs = Detector::ProbeWaitMs(line);
+    if (parser.isSet(QStringLiteral("probe-ms"))) {
+        bool ok = false;
+        probeMs = parser.value(QStringLiteral("probe-ms")).toInt(&ok);
+        if (!ok || probeMs < 1 || probeMs > CommSettings::kMaxDelay)
+            return Fail(QStringLiteral("--probe-ms is 1..%1").arg(CommSettings::kMaxDelay));
+    }
+    Detector detector(s.port, s.clock, &s.link.Log());
+    ApplyLogOptions(parser, s.link.Log(), err_);
+    if (detector.UsablePorts({line.portName}).isEmpty())
+        return Fail(QStringLiteral("cannot open %1").arg(line.portName));
+    s.paths.SelectLanguage(LanguagesOf(s.settings).value(0));
+    const Catalogue catalogue(s.paths);
+    const QList<StationFound> found = detector.Scan(line, *stations, probeMs, catalogue);
+    for (const StationFound& f : found) {
+        const QString type = catalogue.TypeForms().value(f.identity.typeIndex);
+        const QString cpu = catalogue.CpuVersions(type).value(f.identity.cpuIndex);
+        out_ << "station=" << f.number;
+        if (f.identity.identified)
+            out_ << " type=" << type
+                 << " capacity=" << catalogue.Capacities(type, cpu).value(f.identity.capacityIndex)
+                 << " cpu=" << cpu;
+        else
+            out_ << " type=unknown";
+        out_ << Qt::endl;
+    }
+    if (!found.isEmpty())
+        return kExitOk;
+    err_ << "vdk330q-cli: no inverter answered on " << line.portName << " ("
+         << StationsText(*stations) << ')' << Qt::endl;
+    return kExitFailed;
 }
 
 } // namespace vdk::cli

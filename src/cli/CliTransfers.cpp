@@ -1,14 +1,23 @@
 #include "base/EventPump.h"
 #include "cli/Cli.h"
+#include "cli/LinkOptions.h"
+#include "cli/Selection.h"
+#include "comm/Detector.h"
+#include "comm/StationList.h"
+#include "data/Catalogue.h"
 #include "data/ParameterFile.h"
 #include "options/EnvironmentOptions.h"
+#include "settings/FileWriter.h"
 #include "transfer/ComparisonLines.h"
 #include "transfer/ExportReview.h"
 #include "transfer/ResultReport.h"
 #include "transfer/Snapshots.h"
 #include "transfer/TransferSession.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace vdk::cli {
 
@@ -78,21 +87,7 @@ int Cli::Transfer(const QCommandLineParser& parser, Session& s, TransferMode mod
     }
     if (const auto failed = OpenLink(parser, s))
         return *failed;
-    const bool maintenance = parser.isSet(QStringLiteral("maintenance"));
-    TransferSession::Config config;
-    config.mode = mode;
-    config.setup.run = TransferOptions::From(options, OptionAvailability{}, maintenance);
-    // The command line never asks: failures and differences go into the report.
-    TransferOptions& t = config.setup.run;
-    t.errorPrompt = t.comparePrompt = t.autoSave = false;
-    t.eeprom = eeprom;
-    if (parser.isSet(QStringLiteral("all")))
-        t.changedOnly = false;
-    config.setup.useMaintenance = maintenance;
-    // A command opens the maintenance parameters on its own: it closes them.
-    config.closeMaintenance = maintenance;
-    config.typeForm = s.paths.Identity().TypeForm;
-    config.decimalComma = DecimalCommaOf(s.settings, s.paths.Identity().Language);
+    TransferSession::Config config = RunConfig(parser, s, mode, options, eeprom);
     if (mode == TransferMode::Export)
         GuardExport(parser, s, config, file, options.SnapshotKeep);
 
@@ -147,6 +142,129 @@ int Cli::Transfer(const QCommandLineParser& parser, Session& s, TransferMode mod
     const bool failed = outcome.errors || outcome.differences || outcome.unsaved ||
                         outcome.notCompared || !read.skipped.isEmpty();
     return PrintReport(report, failed ? kExitFailed : kExitOk);
+}
+
+TransferSession::Config Cli::RunConfig(const QCommandLineParser& parser, const Session& s,
+                                       TransferMode mode, const EnvironmentOptions& options,
+                                       bool eeprom) {
+    const bool maintenance = parser.isSet(QStringLiteral("maintenance"));
+    TransferSession::Config config;
+    config.mode = mode;
+    config.setup.run = TransferOptions::From(options, OptionAvailability{}, maintenance);
+    // The command line never asks: failures and differences go into the report.
+    TransferOptions& t = config.setup.run;
+    t.errorPrompt = t.comparePrompt = t.autoSave = false;
+    t.eeprom = eeprom;
+    if (parser.isSet(QStringLiteral("all")))
+        t.changedOnly = false;
+    config.setup.useMaintenance = maintenance;
+    // A command opens the maintenance parameters on its own: it closes them.
+    config.closeMaintenance = maintenance;
+    config.typeForm = s.paths.Identity().TypeForm;
+    config.decimalComma = DecimalCommaOf(s.settings, s.paths.Identity().Language);
+    return config;
+}
+
+// Each station of the list into a file of its own in DIR, and a manifest of
+// them all: what the line holds at one moment. A station that does not
+// answer or fails is written down and the others go on.
+int Cli::Backup(const QCommandLineParser& parser, Session& s) {
+    const QString folder = parser.value(QStringLiteral("o"));
+    if (folder.isEmpty() || !parser.isSet(QStringLiteral("stations")))
+        return Fail(QStringLiteral("backup needs --stations LIST and -o DIR"));
+    const auto stations = ParseStations(parser.value(QStringLiteral("stations")));
+    if (!stations)
+        return Fail(
+            QStringLiteral("--stations is a list of inverter numbers 0..63, such as 1-4,7"));
+    if (!QDir().mkpath(folder))
+        return Fail(QStringLiteral("cannot make the folder %1").arg(folder));
+    QString error;
+    auto settings = LinkSettingsFrom(parser, LoadCommSettings(s.settings), error);
+    if (!settings)
+        return Fail(error);
+    if (settings->douhou)
+        return Fail(
+            QStringLiteral("a backup reads each station by its number, never by broadcast"));
+    const QStringList languages = LanguagesOf(s.settings);
+    const QString language = parser.isSet(QStringLiteral("lang"))
+                                 ? parser.value(QStringLiteral("lang"))
+                                 : languages.value(LocaleLanguage(languages, env_.locale));
+    if (!languages.contains(language))
+        return Fail(QStringLiteral("unknown language '%1' (%2)")
+                        .arg(language, languages.join(QStringLiteral(", "))));
+    s.paths.SelectLanguage(language);
+    const Catalogue catalogue(s.paths);
+    const LineFound line{PortDevice(settings->port, QtSerialPort::AvailablePorts),
+                         settings->port.baudIndex, settings->port.parityIndex, settings->protocol};
+    QList<StationFound> found;
+    {
+        Detector detector(s.port, s.clock, &s.link.Log());
+        ApplyLogOptions(parser, s.link.Log(), err_);
+        found = detector.Scan(line, *stations, Detector::ProbeWaitMs(line), catalogue);
+    }
+    EnvironmentOptions options;
+    options.Load(s.settings);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QStringList manifest{QStringLiteral("station,identity,file,read,not read")};
+    bool failed = false;
+    for (const int n : *stations) {
+        const auto f = std::find_if(found.begin(), found.end(),
+                                    [n](const StationFound& x) { return x.number == n; });
+        if (f == found.end() || !f->identity.identified) {
+            failed = true;
+            manifest.append(QStringLiteral("%1,,,0,0").arg(n));
+            out_ << "station=" << n << " no answer" << Qt::endl;
+            continue;
+        }
+        const QString type = catalogue.TypeForms().value(f->identity.typeIndex);
+        const QString cpu = catalogue.CpuVersions(type).value(f->identity.cpuIndex);
+        const InverterIdentity id{type,
+                                  catalogue.Capacities(type, cpu).value(f->identity.capacityIndex),
+                                  cpu, language, language.left(3)};
+        if (const auto refused = LoadIdentity(s, id))
+            return *refused;
+        s.link.settings = *settings;
+        s.link.settings.appendNo = true;
+        s.link.settings.id = n;
+        s.link.SetTable(&s.table);
+        if (s.link.OpenPort() != 0)
+            return Fail(QStringLiteral("cannot open the port %1").arg(line.portName));
+        FunctionPump pump({});
+        TransferSession transfer(
+            s.table, s.values, s.link, s.messenger, pump,
+            RunConfig(parser, s, TransferMode::Import, options, options.Eeprom));
+        const bool prepared = transfer.Prepare();
+        if (prepared) {
+            if (parser.isSet(QStringLiteral("keep-going")))
+                transfer.Run().keepGoing = [](int) { return true; };
+            transfer.Execute();
+        }
+        const TransferRun::Outcome& o = transfer.Outcome();
+        const QString named = id.TypeForm + id.Capacity +
+                              QStringLiteral("_%1_").arg(n, 2, 10, QLatin1Char('0')) + stamp +
+                              QStringLiteral(".vdk");
+        const QString path = QDir(folder).filePath(named);
+        const bool whole = prepared && !o.aborted && o.errors == 0;
+        if (prepared && !WriteParameterFile(path, s.table, s.values, s.paths.Identity(),
+                                            options.ChgPara2, &error))
+            return Fail(QStringLiteral("cannot write %1: %2").arg(path, error));
+        const int notRead = prepared ? s.values.CountFailedReads() : 0;
+        failed |= !whole;
+        manifest.append(QStringLiteral("%1,%2,%3,%4,%5")
+                            .arg(n)
+                            .arg(id.Named(), prepared ? named : QString())
+                            .arg(prepared ? o.done : 0)
+                            .arg(notRead));
+        out_ << "station=" << n << ' ' << id.Named()
+             << " file=" << (prepared ? path : QStringLiteral("-"))
+             << " read=" << (prepared ? o.done : 0) << " not-read=" << notRead << Qt::endl;
+    }
+    const QString manifestPath = QDir(folder).filePath(QStringLiteral("manifest.csv"));
+    if (!WriteFileAtomically(
+            manifestPath, (manifest.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
+            &error))
+        return Fail(QStringLiteral("cannot write %1: %2").arg(manifestPath, error));
+    return failed ? kExitFailed : kExitOk;
 }
 
 int Cli::PrintReport(const ResultReport& report, int exit) {

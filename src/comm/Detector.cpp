@@ -7,6 +7,7 @@
 #include "data/Catalogue.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vdk {
 
@@ -55,9 +56,9 @@ bool Detector::Open(const LineFound& line) {
 
 std::optional<qint16> Detector::Ask(Protocol protocol, const QString& comNo, char command,
                                     const QString& value) {
-    const Request request{comNo, false, command, value, Addressing{}};
-    const ExchangeResult r = Exchange(port_, clock_, protocol, request, kProbeTimeoutMs,
-                                      SilentIntervalUs(baudIndex_), log_);
+    const Request request{comNo, false, command, value, addressing_};
+    const ExchangeResult r =
+        Exchange(port_, clock_, protocol, request, timeoutMs_, SilentIntervalUs(baudIndex_), log_);
     if (!r.ok)
         return std::nullopt;
     return qint16(quint16(r.value));
@@ -116,10 +117,43 @@ QString LineText(const LineFound& line) {
 }
 
 Identity Detector::Identify(const LineFound& line, const Catalogue& c) {
-    Identity id;
+    addressing_ = Addressing{};
+    timeoutMs_ = kProbeTimeoutMs;
     if (!Open(line))
-        return id;
-    const Protocol p = line.protocol;
+        return Identity{};
+    return IdentifyOpen(line.protocol, c);
+}
+
+int Detector::ProbeWaitMs(const LineFound& line) {
+    // A numbered read and its reply, the longer of the two protocols.
+    constexpr int kCharacters = 9 + 9;
+    const double characterMs = 11.0 * 1000.0 / BaudRateOf(line.baudIndex);
+    return int(std::ceil(2 * kCharacters * characterMs)) + kReplyDelayMs;
+}
+
+QList<StationFound> Detector::Scan(const LineFound& line, const QList<int>& stations, int probeMs,
+                                   const Catalogue& c,
+                                   const std::function<bool(int)>& beforeStation) {
+    QList<StationFound> found;
+    if (!Open(line))
+        return found;
+    for (const int n : stations) {
+        if (beforeStation && !beforeStation(n))
+            break;
+        addressing_ = Addressing{Addressing::Number, n};
+        timeoutMs_ = probeMs;
+        if (!Ask(line.protocol, QStringLiteral("0000")))
+            continue;
+        // Present: it has shown it answers; its identity gets the usual time.
+        timeoutMs_ = kProbeTimeoutMs;
+        found.append({n, IdentifyOpen(line.protocol, c)});
+    }
+    addressing_ = Addressing{};
+    timeoutMs_ = kProbeTimeoutMs;
+    return found;
+}
+
+Identity Detector::IdentifyOpen(Protocol p, const Catalogue& c) {
     Ask(p, kMaintenanceAccess, 'P', kMaintenanceCode);
 
     const QStringList types = c.TypeForms();

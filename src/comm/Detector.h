@@ -33,6 +33,12 @@ struct Identity {
     bool identified = false; // false: the inverter did not say what it is
 };
 
+// An inverter a scan of a line found: its number and what it is.
+struct StationFound {
+    int number = 0;
+    Identity identity;
+};
+
 // Finds the port, line settings and protocol at which an inverter answers, and
 // asks it what it is. Every exchange is a probe of its own: no inverter number,
 // a 200 ms time-out, the MODBUS silent interval after a reply. Probes are recorded
@@ -56,6 +62,19 @@ public:
     // Opens the found line and reads the inverter's identity codes.
     Identity Identify(const LineFound& line, const Catalogue& catalogue);
 
+    // The inverter's own time to answer that a scan allows beside the wire.
+    static constexpr int kReplyDelayMs = 25;
+    // How long a scan waits for one station on `line`: a numbered read and
+    // its reply twice over on the wire, and the inverter's reply delay. An
+    // absent number costs this, not a whole time-out.
+    static int ProbeWaitMs(const LineFound& line);
+    // Asks each number of `stations` on `line` once, `probeMs` long, and
+    // identifies the inverters that answer; in the order of `stations`.
+    // `beforeStation` hears each number first; false ends the scan there.
+    QList<StationFound> Scan(const LineFound& line, const QList<int>& stations, int probeMs,
+                             const Catalogue& catalogue,
+                             const std::function<bool(int)>& beforeStation = {});
+
     // The order in which line settings are tried: (baud, parity, protocol).
     static const QList<LineFound>& Combinations();
 
@@ -70,12 +89,15 @@ private:
     bool Probe(const LineFound& line);
     std::optional<qint16> Ask(Protocol protocol, const QString& comNo, char command = 'R',
                               const QString& value = QString());
+    Identity IdentifyOpen(Protocol protocol, const Catalogue& catalogue);
 
     SerialPort& port_;
     Clock& clock_;
     LineLog* log_;
     int baudIndex_ = 3;
     bool skipped_ = false;
+    Addressing addressing_;           // of the asks: none, or a scan's station
+    int timeoutMs_ = kProbeTimeoutMs; // of the asks
 };
 
 // The line as one reads it: "/dev/ttyS0: 9600 baud, even parity, inverter protocol".

@@ -147,6 +147,15 @@ std::optional<qint32> InverterSim::EepromValue(QStringView comNo) const {
     return p ? std::optional(p->eeprom) : std::nullopt;
 }
 
+bool InverterSim::SetStored(QStringView comNo, qint32 value) {
+    const auto number = ParseNumber(comNo);
+    Parameter* p = number ? Find(*number) : nullptr;
+    if (!p)
+        return false;
+    p->ram = p->eeprom = Fit(*p, value);
+    return true;
+}
+
 qint32 InverterSim::Fit(const Parameter& p, qint32 value) {
     // A 2-byte parameter keeps 16 bits, signed or not as its low limit says.
     return p.wide ? value : (p.isSigned ? qint32(qint16(value)) : qint32(quint16(value)));

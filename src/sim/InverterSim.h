@@ -2,6 +2,7 @@
 
 #include "sim/DriveModel.h"
 #include "sim/SimOptions.h"
+#include "sim/SimResponder.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -19,25 +20,28 @@ class ParaDat;
 // resolved default and is kept as a 32-bit value, once in RAM and once in
 // EEPROM. It answers requests of the protocol its options name, with the
 // addressing, maintenance gate and drive behaviour of a real inverter.
-class InverterSim {
+class InverterSim final : public SimResponder {
 public:
     // `freqCommNo` is the catalogue's frequency command number; anything but
     // a defined four-digit number leaves the command to the key pad alone.
     InverterSim(const ParaDat& table, const SimOptions& options,
                 const QString& freqCommNo = QString());
 
-    const SimOptions& Options() const { return options_; }
+    const SimOptions& Options() const override { return options_; }
 
     // Handles one request frame at time `now` (milliseconds) and returns the
     // reply, or nothing when the inverter stays silent: a damaged frame,
     // another inverter's number, a MODBUS broadcast, an unknown or closed
     // number in the inverter protocol.
-    QByteArray Handle(QByteArrayView frame, qint64 now);
+    QByteArray Handle(QByteArrayView frame, qint64 now) override;
     // Advances the drive to `now`; the monitor items and the panel follow.
     void Tick(qint64 now);
 
     std::optional<qint32> RamValue(QStringView comNo) const;
     std::optional<qint32> EepromValue(QStringView comNo) const;
+    // Sets a stored parameter in RAM and EEPROM, as a commissioning would;
+    // false for a number it does not hold.
+    bool SetStored(QStringView comNo, qint32 value);
     bool MaintenanceOpen() const { return maintenanceOpen_; }
     const DriveModel& Drive() const { return drive_; }
 

@@ -55,7 +55,7 @@ qint64 LineMicroseconds(const SimOptions& o, double characters) {
 
 } // namespace
 
-SimServer::SimServer(InverterSim& sim, Clock& clock) : sim_(sim), clock_(clock) {}
+SimServer::SimServer(SimResponder& sim, Clock& clock) : sim_(sim), clock_(clock) {}
 
 SimServer::~SimServer() {
     if (control_ >= 0 && control_ != io_)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
-#include "sim/InverterSim.h"
+#include "sim/SimResponder.h"
 
 #include <QString>
 #include <vector>
@@ -15,7 +15,7 @@ namespace vdk {
 // parity-enable flag), so only those three are compared.
 class SimServer {
 public:
-    SimServer(InverterSim& sim, Clock& clock);
+    SimServer(SimResponder& sim, Clock& clock);
     ~SimServer();
     SimServer(const SimServer&) = delete;
     SimServer& operator=(const SimServer&) = delete;
@@ -36,7 +36,7 @@ private:
     bool Configure(int fd, QString& error) const;
     bool LineMatches(int fd) const;
 
-    InverterSim& sim_;
+    SimResponder& sim_;
     Clock& clock_;
     int io_ = -1;      // requests in, replies out
     int control_ = -1; // the terminal whose settings the master sets; held open

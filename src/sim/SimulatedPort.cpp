@@ -11,7 +11,7 @@ namespace {
 constexpr int kEightDataBits = 1;
 } // namespace
 
-SimulatedPort::SimulatedPort(InverterSim& sim, Clock& clock)
+SimulatedPort::SimulatedPort(SimResponder& sim, Clock& clock)
     : sim_(sim), clock_(clock), parser_(sim.Options().protocol), faults_(sim.Options()) {}
 
 int SimulatedPort::OpenPort(const PortSettings& settings) {

@@ -20,7 +20,7 @@ namespace vdk {
 // OpenPort fails.
 class SimulatedPort final : public SerialPort {
 public:
-    SimulatedPort(InverterSim& sim, Clock& clock);
+    SimulatedPort(SimResponder& sim, Clock& clock);
 
     int OpenPort(const PortSettings& settings) override;
     void ClosePort() override;
@@ -59,7 +59,7 @@ private:
     // When character `n` (from 1) after the start of a request has passed the line.
     qint64 CharacterEnd(qint64 start, qint64 n) const;
 
-    InverterSim& sim_;
+    SimResponder& sim_;
     Clock& clock_;
     RequestParser parser_;
     FaultInjector faults_;

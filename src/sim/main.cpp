@@ -2,13 +2,14 @@
 // for the program, the command-line tool and third-party MODBUS masters.
 #include "base/UserDialogs.h"
 #include "comm/SerialPort.h"
+#include "comm/StationList.h"
 #include "data/Catalogue.h"
 #include "data/DefinitionLoader.h"
 #include "settings/AppPaths.h"
 #include "settings/LanguageTexts.h"
 #include "settings/Messenger.h"
-#include "sim/InverterSim.h"
 #include "sim/SimServer.h"
+#include "sim/SimStations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,7 +38,17 @@ const char kUsage[] =
     "  --cpu C             CPU version\n"
     "  --capacity K        capacity, with its leading hyphen\n"
     "  --state FILE        EEPROM values: read at start when the file exists,\n"
-    "                      written when the simulator ends\n"
+    "                      written when the simulator ends (one station only)\n"
+    "\n"
+    "A line of several inverters:\n"
+    "  --stations LIST     inverter numbers on the line, such as 1-4,7; each\n"
+    "                      answers only its number, its values a few steps\n"
+    "                      away from the shipment values, in places that\n"
+    "                      differ from station to station\n"
+    "  --station-type N=T  station N is type-form T with its capacity, such as\n"
+    "                      7=QS20-S2004, optionally @CPU (default: the inverter\n"
+    "                      above); may be given more than once\n"
+    "  --silent-station N  station N stops answering; may be given more than once\n"
     "\n"
     "Line:\n"
     "  --port PATH         serve this device instead of a new pseudo-terminal\n"
@@ -165,16 +176,86 @@ std::optional<SimOptions> ReadOptions(const QCommandLineParser& parser, QString&
     return o;
 }
 
+// Who is on the line: each station's number and inverter, and the stations
+// that keep silent.
+struct LineSetup {
+    struct Station {
+        int number;
+        QString type, cpu, capacity;
+    };
+    QList<Station> stations;
+    QList<int> silent;
+    bool seeded = false;
+};
+
+// "7=QS20-S2004@1.20": the station, its type-form, capacity and CPU.
+std::optional<LineSetup::Station> StationType(const QString& text, const Catalogue& catalogue) {
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    bool ok = false;
+    const int number = text.left(equals).toInt(&ok);
+    if (equals < 0 || !ok)
+        return std::nullopt;
+    QString form = text.mid(equals + 1);
+    const qsizetype at = form.indexOf(QLatin1Char('@'));
+    const QString cpuGiven = at < 0 ? QString() : form.mid(at + 1);
+    form = form.left(at < 0 ? form.size() : at);
+    const qsizetype dash = form.indexOf(QLatin1Char('-'));
+    const QString type = form.left(dash < 0 ? form.size() : dash);
+    const QString cpu = cpuGiven.isEmpty() ? catalogue.CpuVersions(type).value(0) : cpuGiven;
+    const QString capacity = dash < 0 ? catalogue.Capacities(type, cpu).value(0) : form.mid(dash);
+    if (!catalogue.Knows(type, cpu, capacity))
+        return std::nullopt;
+    return LineSetup::Station{number, type, cpu, capacity};
+}
+
+std::optional<LineSetup> ReadLine(const QCommandLineParser& parser, const Catalogue& catalogue,
+                                  const LineSetup::Station& plain, QString& error) {
+    LineSetup line;
+    line.seeded = parser.isSet(QStringLiteral("stations"));
+    const auto numbers = line.seeded ? ParseStations(parser.value(QStringLiteral("stations")))
+                                     : std::optional(QList<int>{plain.number});
+    if (!numbers) {
+        error = QStringLiteral("--stations is a list of inverter numbers 0..63, such as 1-4,7");
+        return std::nullopt;
+    }
+    for (const int n : *numbers)
+        line.stations.append({n, plain.type, plain.cpu, plain.capacity});
+    for (const QString& text : parser.values(QStringLiteral("station-type"))) {
+        const auto station = StationType(text, catalogue);
+        const auto on =
+            std::find_if(line.stations.begin(), line.stations.end(),
+                         [&](const auto& s) { return station && s.number == station->number; });
+        if (on == line.stations.end()) {
+            error = QStringLiteral("--station-type %1: a station of the line, = a type-form and "
+                                   "capacity the catalogue knows, such as 7=QS20-S2004")
+                        .arg(text);
+            return std::nullopt;
+        }
+        *on = *station;
+    }
+    for (const QString& text : parser.values(QStringLiteral("silent-station"))) {
+        bool ok = false;
+        const int n = text.toInt(&ok);
+        if (!ok || !numbers->contains(n)) {
+            error = QStringLiteral("--silent-station %1: not a station of the line").arg(text);
+            return std::nullopt;
+        }
+        line.silent.append(n);
+    }
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const char* name : {"appdir",       "type",     "cpu",       "capacity",    "state",
-                             "port",         "protocol", "id",        "baud",        "parity",
-                             "latency-ms",   "late-ms",  "drop-rate", "late-rate",   "corrupt-rate",
-                             "partial-rate", "seed",     "run",       "alarm-after", "trip-after"})
+    for (const char* name :
+         {"appdir",      "type",       "cpu",          "capacity",     "state",         "port",
+          "protocol",    "id",         "baud",         "parity",       "latency-ms",    "late-ms",
+          "drop-rate",   "late-rate",  "corrupt-rate", "partial-rate", "seed",          "run",
+          "alarm-after", "trip-after", "stations",     "station-type", "silent-station"})
         parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
     parser.addOption({QStringLiteral("wire-timing"), QString()});
     parser.addOption({QStringLiteral("turnaround"), QString()});
@@ -214,25 +295,37 @@ int main(int argc, char** argv) {
                            "capacity '%3' (type-forms: %4)")
                 .arg(type, cpu, capacity, catalogue.TypeForms().join(QStringLiteral(", "))));
 
+    const auto line = ReadLine(parser, catalogue, {options->id, type, cpu, capacity}, error);
+    if (!line)
+        return Refuse(error);
+    const QString state = parser.value(QStringLiteral("state"));
+    if (!state.isEmpty() && line->stations.size() > 1)
+        return Refuse(QStringLiteral("--state keeps the values of one inverter, not of a line"));
+
     // The values do not depend on the language; the English definitions will do.
     paths.SelectLanguage(QStringLiteral("English"));
-    paths.SelectInverter(type, cpu, capacity);
     LanguageTexts texts;
     SilentDialogs dialogs;
     Messenger messenger(texts, dialogs);
-    DefinitionLoader loader(paths, messenger);
-    ParaDat table;
-    if (!loader.LoadDefinitions(table) || table.Count() == 0 || !loader.LoadCapacityDefaults(table))
-        return Refuse(
-            QStringLiteral("cannot load the definitions of %1(%2) %3").arg(type, cpu, capacity));
-
-    InverterSim sim(table, *options, catalogue.FreqCommNo(type));
-    const QString state = parser.value(QStringLiteral("state"));
+    SimStations stations(*options);
+    for (const LineSetup::Station& s : line->stations) {
+        paths.SelectInverter(s.type, s.cpu, s.capacity);
+        DefinitionLoader loader(paths, messenger);
+        ParaDat table;
+        if (!loader.LoadDefinitions(table) || table.Count() == 0 ||
+            !loader.LoadCapacityDefaults(table))
+            return Refuse(QStringLiteral("cannot load the definitions of %1(%2) %3")
+                              .arg(s.type, s.cpu, s.capacity));
+        stations.Add(s.number, table, catalogue.FreqCommNo(s.type), line->seeded);
+    }
+    for (const int n : line->silent)
+        stations.SetSilent(n, true);
+    InverterSim& sim = *stations.Find(line->stations.first().number);
     if (!state.isEmpty() && QFileInfo::exists(state) && !sim.LoadState(state, error))
         return Refuse(QStringLiteral("cannot read %1: %2").arg(state, error));
 
     SystemClock clock;
-    SimServer server(sim, clock);
+    SimServer server(stations, clock);
     const bool turnaround = parser.isSet(QStringLiteral("turnaround"));
     if (turnaround)
         server.KeepTurnarounds();

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void addressing_data();
     void addressing();
     void detect();
+    void scanALineOfStations_data();
+    void scanALineOfStations();
     void refusals();
     void wholeSet_data();
     void wholeSet();
@@ -137,6 +139,54 @@ void TestLinkEndToEnd::detect() {
     QCOMPARE(r.out, QStringLiteral("port=%1\nbaud=19200\nparity=odd\nprotocol=modbus\ntype=QS20\n"
                                    "cpu=1.20\ncapacity=-2004\n")
                         .arg(sim.Pty()));
+}
+
+void TestLinkEndToEnd::scanALineOfStations_data() {
+    QTest::addColumn<QString>("protocol");
+    QTest::newRow("inverter") << "inverter";
+    QTest::newRow("modbus") << "modbus";
+}
+
+// Four inverters on one pseudo-terminal, one of another type-form and one
+// silent: the scan names each that answers, and each answers its number.
+void TestLinkEndToEnd::scanALineOfStations() {
+    QFETCH(QString, protocol);
+    const SimProcess sim({"--type", "QM40", "--protocol", protocol, "--stations", "1-3,7",
+                          "--station-type", "7=QS20-S2004", "--silent-station", "2"});
+    QVERIFY(!sim.Pty().isEmpty());
+    const QStringList line{"--port", sim.Pty(), "--protocol", protocol};
+    Run r = Cli(line + QStringList{"scan", "--stations", "0-9"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("station=1 type=QM40 capacity=-2004 cpu=2.10\n"
+                                   "station=3 type=QM40 capacity=-2004 cpu=2.10\n"
+                                   "station=7 type=QS20 capacity=-S2004 cpu=1.20\n"));
+    r = Cli(kSelection + line + QStringList{"--id", "3", "read", "0000"});
+    QCOMPARE(r.code, 0);
+    r = Cli(kSelection + line + QStringList{"--id", "2", "--timeout", "100", "read", "0000"});
+    QCOMPARE(r.out, "0000=ERROR\n");
+    // A backup of the line: a file per station that answers, each of its own
+    // type-form, and a manifest that names the silent one too.
+    QTemporaryDir dir;
+    r = Cli(line +
+            QStringList{"--lang", "English", "backup", "--stations", "1-3,7", "-o", dir.path()});
+    QCOMPARE(r.code, 1); // station 2 does not answer
+    QFile manifest(dir.filePath("manifest.csv"));
+    QVERIFY(manifest.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = manifest.readAll().split('\n');
+    QCOMPARE(rows.value(0), "station,identity,file,read,not read\r");
+    QCOMPARE(rows.value(2), "2,,,0,0\r");
+    for (const QByteArray& row : {rows.value(1), rows.value(3), rows.value(4)}) {
+        const QList<QByteArray> fields = row.trimmed().split(',');
+        QFile backup(dir.filePath(QString::fromUtf8(fields.value(2))));
+        QVERIFY2(backup.open(QIODevice::ReadOnly), row.constData());
+        QVERIFY(backup.readAll().contains(fields.value(0) == "7" ? "\r\nQS20\r\n-S2004\r\n"
+                                                                 : "\r\nQM40\r\n-2004\r\n"));
+        QCOMPARE(fields.value(4), "0");
+    }
+    r = Cli(line + QStringList{"scan", "--stations", "4-6"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("no inverter answered on " + sim.Pty() + " (4-6)"), qPrintable(r.err));
+    QCOMPARE(Cli(line + QStringList{"scan", "--stations", "60-70"}).code, 2);
 }
 
 void TestLinkEndToEnd::refusals() {
