@@ -11,6 +11,7 @@
 #include "base/UserDialogs.h"
 #include "cli/CliCommands.h"
 #include "comm/CommLink.h"
+#include "comm/Detector.h"
 #include "comm/QtSerialPort.h"
 #include "data/ParaDat.h"
 #include "data/UPara.h"
@@ -129,6 +130,14 @@ private:
                                       TransferMode mode, const EnvironmentOptions& options,
                                       bool eeprom);
     int Backup(const QCommandLineParser& parser, Session& s);
+    int CompareStations(const QCommandLineParser& parser, Session& s, const QString& gold);
+    // The stations of --stations that answer on the line of the link
+    // options, identified; on failure prints why.
+    std::optional<int> ScanStations(const QCommandLineParser& parser, Session& s,
+                                    QList<int>& stations, CommSettings& settings,
+                                    QList<StationFound>& found);
+    // Points the link at one station of the line and opens the port.
+    std::optional<int> OpenStation(Session& s, const CommSettings& settings, int station);
     // An export's review and snapshot, as the options ask.
     void GuardExport(const QCommandLineParser& parser, Session& s, TransferSession::Config& config,
                      const QString& file, int keep);

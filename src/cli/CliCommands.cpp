@@ -304,10 +304,17 @@ const QList<Cli::Command>& Cli::Commands() {
          [](Cli& c, P p, Session& s, O o) {
              return c.Diff(s, o, p.isSet(QStringLiteral("defaults")));
          }},
-        {QLatin1String("compare"), 1, "FILE [--maintenance] [--keep-going]",
-         "list the parameters that differ from the inverter", true, true, false,
+        {QLatin1String("compare"), 1,
+         "FILE [--maintenance] [--keep-going] [--stations LIST [-o MATRIX.csv]]",
+         "list the parameters that differ from the inverter; with --stations,\n"
+         "each station of the line against FILE, a block each, and -o a table\n"
+         "of station by differing parameter (the inverter's values); a station\n"
+         "of another type-form is named and left out",
+         true, true, false,
          [](Cli& c, P p, Session& s, O o) {
-             return c.Transfer(p, s, TransferMode::Compare, o.first());
+             return p.isSet(QStringLiteral("stations"))
+                        ? c.CompareStations(p, s, o.first())
+                        : c.Transfer(p, s, TransferMode::Compare, o.first());
          }},
     };
     return commands;

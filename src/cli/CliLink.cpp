@@ -203,13 +203,10 @@ int Cli::Scan(const QCommandLineParser& parser, Session& s) {
     const Catalogue catalogue(s.paths);
     const QList<StationFound> found = detector.Scan(line, *stations, probeMs, catalogue);
     for (const StationFound& f : found) {
-        const QString type = catalogue.TypeForms().value(f.identity.typeIndex);
-        const QString cpu = catalogue.CpuVersions(type).value(f.identity.cpuIndex);
+        const InverterIdentity id = IdentityOf(f.identity, catalogue, QString());
         out_ << "station=" << f.number;
         if (f.identity.identified)
-            out_ << " type=" << type
-                 << " capacity=" << catalogue.Capacities(type, cpu).value(f.identity.capacityIndex)
-                 << " cpu=" << cpu;
+            out_ << " type=" << id.TypeForm << " capacity=" << id.Capacity << " cpu=" << id.CpuVer;
         else
             out_ << " type=unknown";
         out_ << Qt::endl;

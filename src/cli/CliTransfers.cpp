@@ -6,6 +6,7 @@
 #include "comm/StationList.h"
 #include "data/Catalogue.h"
 #include "data/ParameterFile.h"
+#include "data/ParameterValue.h"
 #include "options/EnvironmentOptions.h"
 #include "settings/FileWriter.h"
 #include "transfer/ComparisonLines.h"
@@ -22,6 +23,17 @@
 namespace vdk::cli {
 
 namespace {
+
+// Lines of a CSV file as other programs read it: CRLF after each.
+QByteArray CsvBytes(const QStringList& lines) {
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+const StationFound* Found(const QList<StationFound>& found, int station) {
+    const auto f = std::find_if(found.begin(), found.end(),
+                                [station](const StationFound& x) { return x.number == station; });
+    return f == found.end() ? nullptr : &*f;
+}
 
 // A progress bar on a terminal: redrawn in place, cleared at the end.
 class ProgressBar {
@@ -172,19 +184,6 @@ int Cli::Backup(const QCommandLineParser& parser, Session& s) {
     const QString folder = parser.value(QStringLiteral("o"));
     if (folder.isEmpty() || !parser.isSet(QStringLiteral("stations")))
         return Fail(QStringLiteral("backup needs --stations LIST and -o DIR"));
-    const auto stations = ParseStations(parser.value(QStringLiteral("stations")));
-    if (!stations)
-        return Fail(
-            QStringLiteral("--stations is a list of inverter numbers 0..63, such as 1-4,7"));
-    if (!QDir().mkpath(folder))
-        return Fail(QStringLiteral("cannot make the folder %1").arg(folder));
-    QString error;
-    auto settings = LinkSettingsFrom(parser, LoadCommSettings(s.settings), error);
-    if (!settings)
-        return Fail(error);
-    if (settings->douhou)
-        return Fail(
-            QStringLiteral("a backup reads each station by its number, never by broadcast"));
     const QStringList languages = LanguagesOf(s.settings);
     const QString language = parser.isSet(QStringLiteral("lang"))
                                  ? parser.value(QStringLiteral("lang"))
@@ -194,41 +193,32 @@ int Cli::Backup(const QCommandLineParser& parser, Session& s) {
                         .arg(language, languages.join(QStringLiteral(", "))));
     s.paths.SelectLanguage(language);
     const Catalogue catalogue(s.paths);
-    const LineFound line{PortDevice(settings->port, QtSerialPort::AvailablePorts),
-                         settings->port.baudIndex, settings->port.parityIndex, settings->protocol};
+    QList<int> stations;
+    CommSettings settings;
     QList<StationFound> found;
-    {
-        Detector detector(s.port, s.clock, &s.link.Log());
-        ApplyLogOptions(parser, s.link.Log(), err_);
-        found = detector.Scan(line, *stations, Detector::ProbeWaitMs(line), catalogue);
-    }
+    if (const auto failed = ScanStations(parser, s, stations, settings, found))
+        return *failed;
+    if (!QDir().mkpath(folder))
+        return Fail(QStringLiteral("cannot make the folder %1").arg(folder));
     EnvironmentOptions options;
     options.Load(s.settings);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QStringList manifest{QStringLiteral("station,identity,file,read,not read")};
     bool failed = false;
-    for (const int n : *stations) {
-        const auto f = std::find_if(found.begin(), found.end(),
-                                    [n](const StationFound& x) { return x.number == n; });
-        if (f == found.end() || !f->identity.identified) {
+    QString error;
+    for (const int n : std::as_const(stations)) {
+        const StationFound* f = Found(found, n);
+        if (!f || !f->identity.identified) {
             failed = true;
             manifest.append(QStringLiteral("%1,,,0,0").arg(n));
             out_ << "station=" << n << " no answer" << Qt::endl;
             continue;
         }
-        const QString type = catalogue.TypeForms().value(f->identity.typeIndex);
-        const QString cpu = catalogue.CpuVersions(type).value(f->identity.cpuIndex);
-        const InverterIdentity id{type,
-                                  catalogue.Capacities(type, cpu).value(f->identity.capacityIndex),
-                                  cpu, language, language.left(3)};
+        const InverterIdentity id = IdentityOf(f->identity, catalogue, language);
         if (const auto refused = LoadIdentity(s, id))
             return *refused;
-        s.link.settings = *settings;
-        s.link.settings.appendNo = true;
-        s.link.settings.id = n;
-        s.link.SetTable(&s.table);
-        if (s.link.OpenPort() != 0)
-            return Fail(QStringLiteral("cannot open the port %1").arg(line.portName));
+        if (const auto refused = OpenStation(s, settings, n))
+            return *refused;
         FunctionPump pump({});
         TransferSession transfer(
             s.table, s.values, s.link, s.messenger, pump,
@@ -260,10 +250,127 @@ int Cli::Backup(const QCommandLineParser& parser, Session& s) {
              << " read=" << (prepared ? o.done : 0) << " not-read=" << notRead << Qt::endl;
     }
     const QString manifestPath = QDir(folder).filePath(QStringLiteral("manifest.csv"));
-    if (!WriteFileAtomically(
-            manifestPath, (manifest.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
-            &error))
+    if (!WriteFileAtomically(manifestPath, CsvBytes(manifest), &error))
         return Fail(QStringLiteral("cannot write %1: %2").arg(manifestPath, error));
+    return failed ? kExitFailed : kExitOk;
+}
+
+std::optional<int> Cli::ScanStations(const QCommandLineParser& parser, Session& s,
+                                     QList<int>& stations, CommSettings& settings,
+                                     QList<StationFound>& found) {
+    const auto list = ParseStations(parser.value(QStringLiteral("stations")));
+    if (!list)
+        return Fail(
+            QStringLiteral("--stations is a list of inverter numbers 0..63, such as 1-4,7"));
+    stations = *list;
+    QString error;
+    const auto given = LinkSettingsFrom(parser, LoadCommSettings(s.settings), error);
+    if (!given)
+        return Fail(error);
+    // Each station is reached by its own number: a broadcast would reach them all.
+    if (given->douhou)
+        return Fail(QStringLiteral("a line of stations is reached by number, never by broadcast"));
+    settings = *given;
+    settings.port.portName = PortDevice(settings.port, QtSerialPort::AvailablePorts);
+    const LineFound line{settings.port.portName, settings.port.baudIndex, settings.port.parityIndex,
+                         settings.protocol};
+    Detector detector(s.port, s.clock, &s.link.Log());
+    ApplyLogOptions(parser, s.link.Log(), err_);
+    if (detector.UsablePorts({line.portName}).isEmpty())
+        return Fail(QStringLiteral("cannot open %1").arg(line.portName));
+    found = detector.Scan(line, stations, Detector::ProbeWaitMs(line), Catalogue(s.paths));
+    return std::nullopt;
+}
+
+std::optional<int> Cli::OpenStation(Session& s, const CommSettings& settings, int station) {
+    s.link.settings = settings;
+    s.link.settings.appendNo = true;
+    s.link.settings.id = station;
+    s.link.SetTable(&s.table);
+    if (s.link.OpenPort() != 0)
+        return Fail(QStringLiteral("cannot open the port %1").arg(settings.port.portName));
+    return std::nullopt;
+}
+
+// Each station of the line against one reference set: a block per station,
+// and a table of the differences side by side.
+int Cli::CompareStations(const QCommandLineParser& parser, Session& s, const QString& gold) {
+    ReadResult read;
+    if (const auto failed = ReadFile(s, gold, read))
+        return *failed;
+    const UPara reference = s.values;
+    const InverterIdentity goldId = s.paths.Identity();
+    const Catalogue catalogue(s.paths);
+    QList<int> stations;
+    CommSettings settings;
+    QList<StationFound> found;
+    if (const auto failed = ScanStations(parser, s, stations, settings, found))
+        return *failed;
+    EnvironmentOptions options;
+    options.Load(s.settings);
+    QList<int> columns;                                // rows that differ at some station
+    QList<std::pair<int, QHash<int, QString>>> matrix; // station: row -> the inverter's value
+    bool failed = false;
+    for (const int n : std::as_const(stations)) {
+        const StationFound* f = Found(found, n);
+        out_ << "station=" << n;
+        if (!f) {
+            out_ << " no answer" << Qt::endl;
+            failed = true;
+            continue;
+        }
+        const InverterIdentity id = IdentityOf(f->identity, catalogue, goldId.Language);
+        out_ << ' ' << id.Named();
+        if (!f->identity.identified || id.TypeForm != goldId.TypeForm) {
+            out_ << ": another type-form than " << goldId.TypeForm << ", left out" << Qt::endl;
+            failed = true;
+            continue;
+        }
+        out_ << Qt::endl;
+        s.values = reference;
+        if (const auto refused = OpenStation(s, settings, n))
+            return *refused;
+        FunctionPump pump({});
+        TransferSession transfer(s.table, s.values, s.link, s.messenger, pump,
+                                 RunConfig(parser, s, TransferMode::Compare, options, false));
+        if (!transfer.Prepare()) {
+            out_ << "the inverter does not answer" << Qt::endl;
+            failed = true;
+            continue;
+        }
+        if (parser.isSet(QStringLiteral("keep-going")))
+            transfer.Run().keepGoing = [](int) { return true; };
+        transfer.Execute();
+        const TransferRun::Outcome& o = transfer.Outcome();
+        PrintReport(transfer.Report(), kExitOk);
+        failed |= o.aborted || o.errors > 0 || o.differences > 0;
+        QHash<int, QString> values;
+        for (const auto& [row, inverter] : o.differing) {
+            values.insert(row, inverter);
+            if (!columns.contains(row))
+                columns.append(row);
+        }
+        matrix.append({n, values});
+    }
+    const QString output = parser.value(QStringLiteral("o"));
+    if (output.isEmpty())
+        return failed ? kExitFailed : kExitOk;
+    std::sort(columns.begin(), columns.end());
+    QStringList header{QStringLiteral("station")};
+    for (const int row : std::as_const(columns))
+        header.append(ReportTitle(s.table, row));
+    QStringList lines{header.join(QLatin1Char(','))};
+    for (const auto& [station, values] : std::as_const(matrix)) {
+        QStringList cells{QString::number(station)};
+        for (const int row : std::as_const(columns))
+            cells.append(values.contains(row)
+                             ? ScaledText(s.table, row, values[row].toDouble(), false).trimmed()
+                             : QString());
+        lines.append(cells.join(QLatin1Char(',')));
+    }
+    QString error;
+    if (!WriteFileAtomically(output, CsvBytes(lines), &error))
+        return Fail(QStringLiteral("cannot write %1: %2").arg(output, error));
     return failed ? kExitFailed : kExitOk;
 }
 

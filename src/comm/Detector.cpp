@@ -107,6 +107,13 @@ std::optional<LineFound> Detector::Detect(const QStringList& usable,
     return std::nullopt;
 }
 
+InverterIdentity IdentityOf(const Identity& identity, const Catalogue& c, const QString& language) {
+    const QString type = c.TypeForms().value(identity.typeIndex);
+    const QString cpu = c.CpuVersions(type).value(identity.cpuIndex);
+    return {type, c.Capacities(type, cpu).value(identity.capacityIndex), cpu, language,
+            language.left(3)};
+}
+
 QString LineText(const LineFound& line) {
     static const char* const parities[] = {"no parity", "even parity", "odd parity"};
     return QStringLiteral("%1: %2 baud, %3, %4")

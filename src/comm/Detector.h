@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/FrameCodec.h"
+#include "settings/AppPaths.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,10 @@ struct Identity {
     int capacityIndex = 0;
     bool identified = false; // false: the inverter did not say what it is
 };
+
+// The selection an identity stands for, in `language`.
+InverterIdentity IdentityOf(const Identity& identity, const Catalogue& catalogue,
+                            const QString& language);
 
 // An inverter a scan of a line found: its number and what it is.
 struct StationFound {

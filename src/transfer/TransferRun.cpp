@@ -448,6 +448,7 @@ bool TransferRun::Compare(ResultReport& report) {
             report.lines.append(DifferenceLine(table_, row, inverter, QString::number(held),
                                                NameOf(row), config_.decimalComma));
             ++outcome_.differences;
+            outcome_.differing.append({row, inverter});
         }
         return step;
     });

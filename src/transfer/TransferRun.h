@@ -140,6 +140,8 @@ public:
         QString snapshotError;  // why the snapshot failed: nothing was written
         // The automatic save is due (the option is on and something is listed).
         bool autoSaveDue = false;
+        // A comparison's differences: each row and the inverter's raw value.
+        QList<std::pair<int, QString>> differing;
     };
 
     struct Config {

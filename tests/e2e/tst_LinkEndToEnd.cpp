@@ -183,6 +183,23 @@ void TestLinkEndToEnd::scanALineOfStations() {
                                                                  : "\r\nQM40\r\n-2004\r\n"));
         QCOMPARE(fields.value(4), "0");
     }
+    // Each station against station 1's set: 1 equals it, 3 differs where
+    // either was seeded, 7 is another type-form and is left out.
+    const QString gold = dir.filePath(QString::fromUtf8(rows.value(1).split(',').value(2)));
+    const QString matrix = dir.filePath("matrix.csv");
+    r = Cli(line + QStringList{"compare", gold, "--stations", "1,3,7", "-o", matrix});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.out.contains("station=7 QS20-S2004 (CPU Ver.1.20): another type-form than QM40, "
+                            "left out\n"),
+             qPrintable(r.out));
+    QFile table(matrix);
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    const QList<QByteArray> cells = table.readAll().trimmed().split('\n');
+    QCOMPARE(cells.size(), 3);
+    const qsizetype columns = cells[0].count(',');
+    QVERIFY(cells[0].startsWith("station,F") && columns >= 3);
+    QCOMPARE(cells[1].trimmed(), "1" + QByteArray(columns, ','));
+    QVERIFY(cells[2].startsWith("3,") && !cells[2].contains(",,"));
     r = Cli(line + QStringList{"scan", "--stations", "4-6"});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains("no inverter answered on " + sim.Pty() + " (4-6)"), qPrintable(r.err));
