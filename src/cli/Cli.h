@@ -122,8 +122,15 @@ private:
     int Set(Session& s, const QString& file, const QStringList& edits, const QString& output,
             bool force);
     // import, export and compare: one whole-set run with its report.
+    // One station of a line, reached by its number over the line's settings.
+    struct StationLink {
+        CommSettings settings;
+        int number;
+    };
+    // With `station`, on that station instead of the line the options name.
     int Transfer(const QCommandLineParser& parser, Session& s, TransferMode mode,
-                 const QString& file);
+                 const QString& file, const StationLink* station = nullptr);
+    int ExportStations(const QCommandLineParser& parser, Session& s, const QString& file);
     // How a whole-set run goes on the command line: as the options say, the
     // prompts answered by the report.
     TransferSession::Config RunConfig(const QCommandLineParser& parser, const Session& s,

@@ -279,7 +279,8 @@ const QList<Cli::Command>& Cli::Commands() {
          }},
         {QLatin1String("export"), 1,
          "FILE [--eeprom | --ram] [--all] [--maintenance]\n"
-         "[--review [--dry-run]] [--no-snapshot] [--force] [--keep-going]",
+         "[--review [--dry-run]] [--no-snapshot] [--force] [--keep-going]\n"
+         "[--stations LIST]",
          "write a file's values into the inverter. The inverter's values of\n"
          "the parameters written are saved first as a snapshot (its path on\n"
          "stderr as snapshot=PATH); a parameter whose value could not be\n"
@@ -287,10 +288,14 @@ const QList<Cli::Command>& Cli::Commands() {
          "the differences and writes only those; --dry-run stops after the\n"
          "list (exit 1 when anything differs or could not be read). A file\n"
          "whose list was cut, that lists a parameter twice or holds a value\n"
-         "outside its limits is refused (exit 2). --force writes anyway",
+         "outside its limits is refused (exit 2). --force writes anyway.\n"
+         "--stations: station by station of a line, each by its number with\n"
+         "its own review and snapshot, never by broadcast",
          true, true, false,
          [](Cli& c, P p, Session& s, O o) {
-             return c.Transfer(p, s, TransferMode::Export, o.first());
+             return p.isSet(QStringLiteral("stations"))
+                        ? c.ExportStations(p, s, o.first())
+                        : c.Transfer(p, s, TransferMode::Export, o.first());
          }},
         {QLatin1String("snapshots"), 0, "[--all]",
          "list the snapshots of the selection (of every inverter with --all):\n"

@@ -63,7 +63,7 @@ private:
 } // namespace
 
 int Cli::Transfer(const QCommandLineParser& parser, Session& s, TransferMode mode,
-                  const QString& file) {
+                  const QString& file, const StationLink* station) {
     if (mode == TransferMode::Import && file.isEmpty())
         return Fail(QStringLiteral("import needs -o OUT.vdk"));
     if (parser.isSet(QStringLiteral("dry-run")) && !parser.isSet(QStringLiteral("review")))
@@ -97,7 +97,8 @@ int Cli::Transfer(const QCommandLineParser& parser, Session& s, TransferMode mod
             return Fail(QStringLiteral("cannot read %1: %2").arg(file, error));
         s.values = std::move(*held);
     }
-    if (const auto failed = OpenLink(parser, s))
+    if (const auto failed =
+            station ? OpenStation(s, station->settings, station->number) : OpenLink(parser, s))
         return *failed;
     TransferSession::Config config = RunConfig(parser, s, mode, options, eeprom);
     if (mode == TransferMode::Export)
@@ -371,6 +372,39 @@ int Cli::CompareStations(const QCommandLineParser& parser, Session& s, const QSt
     QString error;
     if (!WriteFileAtomically(output, CsvBytes(lines), &error))
         return Fail(QStringLiteral("cannot write %1: %2").arg(output, error));
+    return failed ? kExitFailed : kExitOk;
+}
+
+// The guarded export, station by station, each by its own number: its own
+// review and its own snapshot of what it held.
+int Cli::ExportStations(const QCommandLineParser& parser, Session& s, const QString& file) {
+    const InverterIdentity fileId = s.paths.Identity();
+    const Catalogue catalogue(s.paths);
+    QList<int> stations;
+    CommSettings settings;
+    QList<StationFound> found;
+    if (const auto failed = ScanStations(parser, s, stations, settings, found))
+        return *failed;
+    bool failed = false;
+    for (const int n : std::as_const(stations)) {
+        const StationFound* f = Found(found, n);
+        out_ << "station=" << n;
+        if (!f) {
+            out_ << " no answer" << Qt::endl;
+            failed = true;
+            continue;
+        }
+        const InverterIdentity id = IdentityOf(f->identity, catalogue, fileId.Language);
+        out_ << ' ' << id.Named();
+        if (!f->identity.identified || id.TypeForm != fileId.TypeForm) {
+            out_ << ": another type-form than " << fileId.TypeForm << ", left out" << Qt::endl;
+            failed = true;
+            continue;
+        }
+        out_ << Qt::endl;
+        const StationLink link{settings, n};
+        failed |= Transfer(parser, s, TransferMode::Export, file, &link) != kExitOk;
+    }
     return failed ? kExitFailed : kExitOk;
 }
 

@@ -200,6 +200,14 @@ void TestLinkEndToEnd::scanALineOfStations() {
     QVERIFY(cells[0].startsWith("station,F") && columns >= 3);
     QCOMPARE(cells[1].trimmed(), "1" + QByteArray(columns, ','));
     QVERIFY(cells[2].startsWith("3,") && !cells[2].contains(",,"));
+    // The reference set goes to 3 and 7: 3 takes it, with a snapshot of its
+    // own, and compares equal afterwards; 7 is left out.
+    r = Cli(line + QStringList{"export", gold, "--stations", "3,7", "--all"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.count("snapshot=") == 1 && r.out.contains("station=3 QM40-2004") &&
+                 r.out.contains("station=7 QS20-S2004 (CPU Ver.1.20): another type-form"),
+             qPrintable(r.out + r.err));
+    QCOMPARE(Cli(line + QStringList{"compare", gold, "--stations", "3"}).code, 0);
     r = Cli(line + QStringList{"scan", "--stations", "4-6"});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains("no inverter answered on " + sim.Pty() + " (4-6)"), qPrintable(r.err));
