@@ -142,7 +142,12 @@ int Cli::Detect(const QCommandLineParser& parser, Session& s) {
     const QStringList candidates = parser.isSet(QStringLiteral("port"))
                                        ? QStringList{settings->port.portName}
                                        : QtSerialPort::AvailablePorts();
-    const QStringList usable = detector.UsablePorts(candidates);
+    // A network line is connected to once only: a device server may take one
+    // connection and no second.
+    const QStringList usable =
+        parser.isSet(QStringLiteral("port")) && NetworkAddress::Of(settings->port.portName)
+            ? candidates
+            : detector.UsablePorts(candidates);
     if (usable.isEmpty())
         return Fail(QStringLiteral("no usable serial port (tried: %1)")
                         .arg(candidates.isEmpty() ? QStringLiteral("none listed")
@@ -176,33 +181,14 @@ int Cli::Detect(const QCommandLineParser& parser, Session& s) {
 int Cli::Scan(const QCommandLineParser& parser, Session& s) {
     if (!QFileInfo::exists(s.paths.InverterIni))
         return Fail(QStringLiteral("inverter catalogue not found: %1").arg(s.paths.InverterIni));
-    QString error;
-    const auto settings = LinkSettingsFrom(parser, LoadCommSettings(s.settings), error);
-    if (!settings)
-        return Fail(error);
-    const auto stations = parser.isSet(QStringLiteral("stations"))
-                              ? ParseStations(parser.value(QStringLiteral("stations")))
-                              : ParseStations(QStringLiteral("0-63"));
-    if (!stations)
-        return Fail(
-            QStringLiteral("--stations is a list of inverter numbers 0..63, such as 1-4,7"));
-    const LineFound line{PortDevice(settings->port, QtSerialPort::AvailablePorts),
-                         settings->port.baudIndex, settings->port.parityIndex, settings->protocol};
-    int probeMs = Detector::ProbeWaitMs(line);
-    if (parser.isSet(QStringLiteral("probe-ms"))) {
-        bool ok = false;
-        probeMs = parser.value(QStringLiteral("probe-ms")).toInt(&ok);
-        if (!ok || probeMs < 1 || probeMs > CommSettings::kMaxDelay)
-            return Fail(QStringLiteral("--probe-ms is 1..%1").arg(CommSettings::kMaxDelay));
-    }
-    Detector detector(s.port, s.clock, &s.link.Log());
-    ApplyLogOptions(parser, s.link.Log(), err_);
-    if (detector.UsablePorts({line.portName}).isEmpty())
-        return Fail(QStringLiteral("cannot open %1").arg(line.portName));
     s.paths.SelectLanguage(LanguagesOf(s.settings).value(0));
     const Catalogue catalogue(s.paths);
-    const QList<StationFound> found = detector.Scan(line, *stations, probeMs, catalogue);
-    for (const StationFound& f : found) {
+    QList<int> stations;
+    CommSettings settings;
+    QList<StationFound> found;
+    if (const auto failed = ScanStations(parser, s, stations, settings, found))
+        return *failed;
+    for (const StationFound& f : std::as_const(found)) {
         const InverterIdentity id = IdentityOf(f.identity, catalogue, QString());
         out_ << "station=" << f.number;
         if (f.identity.identified)
@@ -213,8 +199,8 @@ int Cli::Scan(const QCommandLineParser& parser, Session& s) {
     }
     if (!found.isEmpty())
         return kExitOk;
-    err_ << "vdk330q-cli: no inverter answered on " << line.portName << " ("
-         << StationsText(*stations) << ')' << Qt::endl;
+    err_ << "vdk330q-cli: no inverter answered on " << settings.port.portName << " ("
+         << StationsText(stations) << ')' << Qt::endl;
     return kExitFailed;
 }
 

@@ -259,7 +259,11 @@ int Cli::Backup(const QCommandLineParser& parser, Session& s) {
 std::optional<int> Cli::ScanStations(const QCommandLineParser& parser, Session& s,
                                      QList<int>& stations, CommSettings& settings,
                                      QList<StationFound>& found) {
-    const auto list = ParseStations(parser.value(QStringLiteral("stations")));
+    // Without a list, every number a line can carry.
+    const auto list =
+        ParseStations(parser.isSet(QStringLiteral("stations"))
+                          ? parser.value(QStringLiteral("stations"))
+                          : QStringLiteral("%1-%2").arg(kLowestStation).arg(kHighestStation));
     if (!list)
         return Fail(
             QStringLiteral("--stations is a list of inverter numbers 0..63, such as 1-4,7"));
@@ -275,11 +279,21 @@ std::optional<int> Cli::ScanStations(const QCommandLineParser& parser, Session& 
     settings.port.portName = PortDevice(settings.port, QtSerialPort::AvailablePorts);
     const LineFound line{settings.port.portName, settings.port.baudIndex, settings.port.parityIndex,
                          settings.protocol};
+    int probeMs = Detector::ProbeWaitMs(line);
+    if (parser.isSet(QStringLiteral("probe-ms"))) {
+        bool ok = false;
+        probeMs = parser.value(QStringLiteral("probe-ms")).toInt(&ok);
+        if (!ok || probeMs < 1 || probeMs > CommSettings::kMaxDelay)
+            return Fail(QStringLiteral("--probe-ms is 1..%1").arg(CommSettings::kMaxDelay));
+    }
     Detector detector(s.port, s.clock, &s.link.Log());
     ApplyLogOptions(parser, s.link.Log(), err_);
-    if (detector.UsablePorts({line.portName}).isEmpty())
+    // A serial port is tried first, to tell a port that is not there from a
+    // line where nobody answers; a network line is connected to once only,
+    // since a device server may take one connection and no second.
+    if (!NetworkAddress::Of(line.portName) && detector.UsablePorts({line.portName}).isEmpty())
         return Fail(QStringLiteral("cannot open %1").arg(line.portName));
-    found = detector.Scan(line, stations, Detector::ProbeWaitMs(line), Catalogue(s.paths));
+    found = detector.Scan(line, stations, probeMs, Catalogue(s.paths));
     return std::nullopt;
 }
 

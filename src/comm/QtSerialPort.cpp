@@ -39,6 +39,19 @@ bool IsPseudoTerminal(const QString& name) {
 }
 } // namespace
 
+std::optional<NetworkAddress> NetworkAddress::Of(const QString& portName) {
+    const QLatin1String scheme("tcp://");
+    if (!portName.startsWith(scheme, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString rest = portName.mid(scheme.size());
+    const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const uint port = rest.mid(colon + 1).toUInt(&ok);
+    if (colon <= 0 || !ok || port == 0 || port > 65535)
+        return std::nullopt;
+    return NetworkAddress{rest.left(colon), quint16(port)};
+}
+
 QtSerialPort::QtSerialPort(Clock& clock) : clock_(clock) {}
 
 QtSerialPort::~QtSerialPort() {
@@ -53,11 +66,33 @@ QStringList QtSerialPort::AvailablePorts() {
     return ports;
 }
 
+int QtSerialPort::OpenNetwork(const NetworkAddress& address) {
+    constexpr int kConnectMs = 3000;
+    socket_.connectToHost(address.host, address.port);
+    if (!socket_.waitForConnected(kConnectMs)) {
+        socket_.abort();
+        return 1;
+    }
+    // Each frame goes out at once, not gathered with the next.
+    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    device_ = &socket_;
+    return 0;
+}
+
 int QtSerialPort::OpenPort(const PortSettings& s) {
-    ClosePort();
     const QString name = PortDevice(s, &QtSerialPort::AvailablePorts);
+    // The line settings live in the device server: the connection open to
+    // it stays, where a new one might not be taken while the old one closes.
+    if (device_ == &socket_ && name == networkName_ &&
+        socket_.state() == QAbstractSocket::ConnectedState)
+        return 0;
+    ClosePort();
     if (name.isEmpty())
         return 1;
+    if (const auto address = NetworkAddress::Of(name)) {
+        networkName_ = name;
+        return OpenNetwork(*address);
+    }
     port_.setPortName(name);
     port_.setReadBufferSize(1024);
     // Open with settings every terminal takes, then apply the line settings.
@@ -66,6 +101,7 @@ int QtSerialPort::OpenPort(const PortSettings& s) {
     port_.setDataBits(QSerialPort::Data8);
     if (!port_.open(QIODevice::ReadWrite)) // exclusive on every platform
         return 1;
+    device_ = &port_;
     bool set = port_.setBaudRate(BaudRateOf(s.baudIndex)) &&
                port_.setDataBits(ByteSizeOf(s.byteSizeIndex) == 7 ? QSerialPort::Data7
                                                                   : QSerialPort::Data8) &&
@@ -83,19 +119,45 @@ int QtSerialPort::OpenPort(const PortSettings& s) {
 void QtSerialPort::ClosePort() {
     if (port_.isOpen())
         port_.close();
+    if (socket_.state() != QAbstractSocket::UnconnectedState) {
+        socket_.disconnectFromHost();
+        if (socket_.state() != QAbstractSocket::UnconnectedState)
+            socket_.abort();
+    }
+    device_ = nullptr;
 }
 
 bool QtSerialPort::IsOpen() const {
-    return port_.isOpen();
+    return device_ == &socket_ ? socket_.state() == QAbstractSocket::ConnectedState
+                               : port_.isOpen();
+}
+
+QString QtSerialPort::ErrorString() const {
+    return device_ == &socket_ || socket_.error() != QAbstractSocket::UnknownSocketError
+               ? socket_.errorString()
+               : port_.errorString();
 }
 
 void QtSerialPort::SetRts(bool on) {
-    // Pseudo-terminals have no modem lines: the request fails and is harmless.
-    if (!port_.setRequestToSend(on))
+    // Pseudo-terminals and network lines have no modem lines: the request
+    // fails and is harmless.
+    if (device_ == &port_ && !port_.setRequestToSend(on))
         port_.clearError();
 }
 
 void QtSerialPort::SendFrame(const QByteArray& frame) {
+    if (!device_)
+        return;
+    if (device_ == &socket_) {
+        // What came late is given up before the request, as the serial
+        // port's input queue is purged.
+        socket_.waitForReadyRead(0);
+        socket_.readAll();
+        socket_.write(frame);
+        while (socket_.bytesToWrite() > 0 && socket_.waitForBytesWritten(1000)) {
+        }
+        return;
+    }
     port_.clear(QSerialPort::Output);
     port_.clear(QSerialPort::Input);
     SetRts(true);
@@ -108,12 +170,14 @@ void QtSerialPort::SendFrame(const QByteArray& frame) {
 }
 
 int QtSerialPort::WaitingCount() {
-    port_.waitForReadyRead(0);
-    return int(port_.bytesAvailable());
+    if (!device_)
+        return 0;
+    device_->waitForReadyRead(0);
+    return int(device_->bytesAvailable());
 }
 
 QByteArray QtSerialPort::ReadWaiting() {
-    return port_.read(kReceiveBufferSize);
+    return device_ ? device_->read(kReceiveBufferSize) : QByteArray();
 }
 
 void QtSerialPort::ReleaseLine() {
@@ -121,15 +185,21 @@ void QtSerialPort::ReleaseLine() {
 }
 
 int QtSerialPort::WaitForBytes(int count, qint64 deadline) {
-    while (port_.bytesAvailable() < count) {
+    if (!device_)
+        return 0;
+    while (device_->bytesAvailable() < count) {
         const qint64 left = deadline + 1 - clock_.Milliseconds();
-        if (left <= 0 || !port_.isOpen())
+        if (left <= 0 || !IsOpen())
             break;
-        // A port in error (a closed pseudo-terminal) would return at once: stop.
-        if (!port_.waitForReadyRead(int(left)) && port_.error() != QSerialPort::TimeoutError)
+        if (device_->waitForReadyRead(int(left)))
+            continue;
+        // A port in error (a closed pseudo-terminal, a dropped connection)
+        // would return at once: stop.
+        if (device_ == &socket_ ? socket_.state() != QAbstractSocket::ConnectedState
+                                : port_.error() != QSerialPort::TimeoutError)
             break;
     }
-    return int(port_.bytesAvailable());
+    return int(device_->bytesAvailable());
 }
 
 } // namespace vdk

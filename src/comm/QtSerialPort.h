@@ -4,13 +4,26 @@
 
 #include <QSerialPort>
 #include <QStringList>
+#include <QTcpSocket>
+#include <optional>
 
 namespace vdk {
 
 class Clock;
 
-// The real port on Qt SerialPort. Waits block in the system's poll, never
-// spinning; a port without RTS control (a pseudo-terminal) still works.
+// Where a port named "tcp://HOST:PORT" is: a serial device server that
+// passes the line's bytes through a TCP connection. Nothing for any other name.
+struct NetworkAddress {
+    QString host;
+    quint16 port = 0;
+    static std::optional<NetworkAddress> Of(const QString& portName);
+};
+
+// The real port on Qt SerialPort, or on a TCP connection to a serial device
+// server for a port named "tcp://HOST:PORT" (the server keeps the line
+// settings; the frames and time-outs are the same, the network's round trip
+// added). Waits block in the system's poll, never spinning; a port without
+// RTS control (a pseudo-terminal, a network line) still works.
 class QtSerialPort final : public SerialPort {
 public:
     explicit QtSerialPort(Clock& clock);
@@ -30,13 +43,17 @@ public:
     int WaitForBytes(int count, qint64 deadline) override;
 
     // The system's text for the last failure.
-    QString ErrorString() const { return port_.errorString(); }
+    QString ErrorString() const;
 
 private:
     void SetRts(bool on);
+    int OpenNetwork(const NetworkAddress& address);
 
     Clock& clock_;
     QSerialPort port_;
+    QTcpSocket socket_;
+    QIODevice* device_ = nullptr; // the open one of the two
+    QString networkName_;         // the tcp:// name the socket was opened by
 };
 
 } // namespace vdk

@@ -6,6 +6,8 @@
 #include "sim/RequestParser.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -13,7 +15,10 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,13 +46,6 @@ QString SystemError(const char* what) {
     return QStringLiteral("%1: %2").arg(QLatin1String(what),
                                         QString::fromLocal8Bit(strerror(errno)));
 }
-
-// A reply byte and the moment, in microseconds, it leaves: pacing in whole
-// milliseconds would add up to a millisecond to every exchange.
-struct Output {
-    qint64 atUs;
-    char byte;
-};
 
 qint64 LineMicroseconds(const SimOptions& o, double characters) {
     return qint64(std::ceil(characters * BitsPerCharacter(o) * 1e6 / BaudRateOf(o.baudIndex)));
@@ -120,6 +118,41 @@ bool SimServer::OpenDevice(const QString& path, QString& error) {
     return Configure(io_, error);
 }
 
+bool SimServer::ListenTcp(quint16 port, quint16& listening, QString& error) {
+    server_ = std::make_unique<QTcpServer>();
+    if (!server_->listen(QHostAddress::Any, port)) {
+        error = QStringLiteral("cannot listen on TCP port %1: %2")
+                    .arg(port)
+                    .arg(server_->errorString());
+        return false;
+    }
+    listening = server_->serverPort();
+    return true;
+}
+
+void SimServer::Accept(RequestParser& parser, std::deque<Output>& output) {
+    if (!server_->waitForNewConnection(0))
+        return;
+    std::unique_ptr<QTcpSocket> socket(server_->nextPendingConnection());
+    if (!socket)
+        return;
+    Disconnect(parser, output);
+    // The loop reads and writes the descriptor itself; the socket object
+    // goes, its connection stays open on the copy.
+    io_ = dup(int(socket->socketDescriptor()));
+    fcntl(io_, F_SETFL, O_NONBLOCK);
+    const int one = 1;
+    setsockopt(io_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+void SimServer::Disconnect(RequestParser& parser, std::deque<Output>& output) {
+    if (io_ >= 0)
+        close(io_);
+    io_ = -1;
+    parser.Reset();
+    output.clear();
+}
+
 bool SimServer::LineMatches(int fd) const {
     const SimOptions& o = sim_.Options();
     termios t{};
@@ -159,17 +192,20 @@ bool SimServer::Run(QString& error) {
         for (; !output.empty() && output.front().atUs <= nowUs; output.pop_front())
             due.append(output.front().byte);
         // A master that stopped reading loses what its queue cannot take.
-        if (!due.isEmpty() && write(io_, due.constData(), size_t(due.size())) < 0 &&
+        if (!due.isEmpty() && io_ >= 0 && write(io_, due.constData(), size_t(due.size())) < 0 &&
             errno != EAGAIN)
             qWarning("vdk330q-sim: %s", qPrintable(SystemError("write")));
         if (!due.isEmpty() && output.empty())
             replyEndUs = nowUs;
 
-        pollfd fds[2] = {{io_, POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
+        // The line, the signal pipe and, served over TCP, the listening socket.
+        pollfd fds[3] = {{io_, POLLIN, 0},
+                         {g_signalPipe[0], POLLIN, 0},
+                         {server_ ? int(server_->socketDescriptor()) : -1, POLLIN, 0}};
         const qint64 waitUs =
             output.empty() ? -1 : std::max<qint64>(0, output.front().atUs - nowUs);
         const timespec timeout{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
-        if (ppoll(fds, 2, waitUs < 0 ? nullptr : &timeout, nullptr) < 0) {
+        if (ppoll(fds, 3, waitUs < 0 ? nullptr : &timeout, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             error = SystemError("poll");
@@ -178,7 +214,19 @@ bool SimServer::Run(QString& error) {
         }
         if (fds[1].revents)
             break;
-        if (fds[0].revents & (POLLERR | POLLNVAL | POLLHUP) && !(fds[0].revents & POLLIN)) {
+        if (fds[2].revents & POLLIN) {
+            // A new master takes the line, as on a serial device server that
+            // serves one connection at a time.
+            Accept(parser, output);
+            continue;
+        }
+        const bool hungUp =
+            fds[0].revents & (POLLERR | POLLNVAL | POLLHUP) && !(fds[0].revents & POLLIN);
+        if (hungUp && server_) {
+            Disconnect(parser, output);
+            continue;
+        }
+        if (hungUp) {
             error = QStringLiteral("the line hung up");
             ok = false;
             break;
@@ -187,6 +235,8 @@ bool SimServer::Run(QString& error) {
             continue;
         char buffer[256];
         const ssize_t n = read(io_, buffer, sizeof buffer);
+        if (n == 0 && server_)
+            Disconnect(parser, output); // the master closed its connection
         if (n <= 0)
             continue;
         now = clock_.Milliseconds();
@@ -201,7 +251,7 @@ bool SimServer::Run(QString& error) {
         for (const QByteArray& request : parser.Feed(QByteArrayView(buffer, n))) {
             // A reply still going out (a late one) is not called back: the
             // master meets it after its next request, as on a real line.
-            if (!LineMatches(control_))
+            if (control_ >= 0 && !LineMatches(control_))
                 continue;
             QByteArray reply = sim_.Handle(request, now);
             const SimFault fault = faults.Inject(reply);

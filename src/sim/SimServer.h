@@ -4,7 +4,11 @@
 #include "sim/SimResponder.h"
 
 #include <QString>
+#include <deque>
+#include <memory>
 #include <vector>
+
+class QTcpServer;
 
 namespace vdk {
 
@@ -13,6 +17,8 @@ namespace vdk {
 // terminal match its own. A Linux pseudo-terminal shows only the baud rate,
 // the stop bits and odd parity (it forces 8 data bits and drops the
 // parity-enable flag), so only those three are compared.
+class RequestParser;
+
 class SimServer {
 public:
     SimServer(SimResponder& sim, Clock& clock);
@@ -24,6 +30,11 @@ public:
     bool OpenPty(QString& path, QString& error);
     // Opens a device and sets it to the simulator's line settings.
     bool OpenDevice(const QString& path, QString& error);
+    // Serves the line on a TCP port instead (0: any free one, told in
+    // `listening`), as a serial device server passes a line's bytes through:
+    // one master at a time, a new connection taking over. The line settings
+    // are the server's own; none arrive over the network.
+    bool ListenTcp(quint16 port, quint16& listening, QString& error);
     // Serves until SIGTERM or SIGINT; false when the line failed.
     bool Run(QString& error);
     // The master's turnarounds seen so far, in microseconds: from the last
@@ -32,15 +43,25 @@ public:
     void KeepTurnarounds() { keepTurnarounds_ = true; }
     const std::vector<qint64>& Turnarounds() const { return turnarounds_; }
 
+    // A reply byte and the moment, in microseconds, it leaves: pacing in
+    // whole milliseconds would add up to a millisecond to every exchange.
+    struct Output {
+        qint64 atUs;
+        char byte;
+    };
+
 private:
     bool Configure(int fd, QString& error) const;
     bool LineMatches(int fd) const;
+    void Accept(RequestParser& parser, std::deque<Output>& output);
+    void Disconnect(RequestParser& parser, std::deque<Output>& output);
 
     SimResponder& sim_;
     Clock& clock_;
     int io_ = -1;      // requests in, replies out
     int control_ = -1; // the terminal whose settings the master sets; held open
                        // so the pseudo-terminal never hangs up between masters
+    std::unique_ptr<QTcpServer> server_;
     bool keepTurnarounds_ = false;
     std::vector<qint64> turnarounds_;
 };

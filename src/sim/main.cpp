@@ -52,6 +52,9 @@ const char kUsage[] =
     "\n"
     "Line:\n"
     "  --port PATH         serve this device instead of a new pseudo-terminal\n"
+    "  --tcp PORT          serve the line on a TCP port instead, as a serial\n"
+    "                      device server does (0: any free port); the first\n"
+    "                      line printed is then TCP <port>\n"
     "  --protocol P        inverter (default) or modbus\n"
     "  --id N              inverter number 0..63 (default 0)\n"
     "  --baud B            1200, 2400, 4800, 9600 (default), 19200 or 38400\n"
@@ -252,10 +255,10 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const char* name :
-         {"appdir",      "type",       "cpu",          "capacity",     "state",         "port",
-          "protocol",    "id",         "baud",         "parity",       "latency-ms",    "late-ms",
-          "drop-rate",   "late-rate",  "corrupt-rate", "partial-rate", "seed",          "run",
-          "alarm-after", "trip-after", "stations",     "station-type", "silent-station"})
+         {"appdir",      "type",       "cpu",          "capacity",     "state",          "port",
+          "protocol",    "id",         "baud",         "parity",       "latency-ms",     "late-ms",
+          "drop-rate",   "late-rate",  "corrupt-rate", "partial-rate", "seed",           "run",
+          "alarm-after", "trip-after", "stations",     "station-type", "silent-station", "tcp"})
         parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
     parser.addOption({QStringLiteral("wire-timing"), QString()});
     parser.addOption({QStringLiteral("turnaround"), QString()});
@@ -330,9 +333,18 @@ int main(int argc, char** argv) {
     if (turnaround)
         server.KeepTurnarounds();
     QString path = parser.value(QStringLiteral("port"));
-    if (path.isEmpty() ? !server.OpenPty(path, error) : !server.OpenDevice(path, error))
+    if (parser.isSet(QStringLiteral("tcp"))) {
+        const auto port = Integer(parser, QStringLiteral("tcp"), 0, 0, 65535);
+        quint16 listening = 0;
+        if (!port)
+            return Refuse(QStringLiteral("--tcp takes a port number 0..65535"));
+        if (!server.ListenTcp(quint16(*port), listening, error))
+            return Refuse(error);
+        std::printf("TCP %u\n", unsigned(listening));
+        std::fflush(stdout);
+    } else if (path.isEmpty() ? !server.OpenPty(path, error) : !server.OpenDevice(path, error)) {
         return Refuse(error);
-    if (!parser.isSet(QStringLiteral("port"))) {
+    } else if (!parser.isSet(QStringLiteral("port"))) {
         std::printf("PTY %s\n", qPrintable(path));
         std::fflush(stdout);
     }

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void detect();
     void scanALineOfStations_data();
     void scanALineOfStations();
+    void lineOverTheNetwork();
     void refusals();
     void wholeSet_data();
     void wholeSet();
@@ -212,6 +214,50 @@ void TestLinkEndToEnd::scanALineOfStations() {
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains("no inverter answered on " + sim.Pty() + " (4-6)"), qPrintable(r.err));
     QCOMPARE(Cli(line + QStringList{"scan", "--stations", "60-70"}).code, 2);
+}
+
+// A line reached through a serial device server: the simulator's own TCP
+// port, and socat (a real tool) bridging a TCP port to a simulator's
+// terminal. The same commands, detection included.
+void TestLinkEndToEnd::lineOverTheNetwork() {
+    const SimProcess served({"--type", "QM40", "--stations", "1,2", "--tcp", "0"});
+    QVERIFY(served.Pty().startsWith("tcp://127.0.0.1:"));
+    const QStringList line{"--port", served.Pty()};
+    Run r = Cli(line + QStringList{"scan", "--stations", "0-3"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.count("station="), 2);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("two.vdk");
+    QCOMPARE(Cli(kSelection + line + QStringList{"--id", "2", "import", "-o", file}).code, 0);
+    QVERIFY(QFile::exists(file));
+
+    // socat takes one connection, as many device servers do: one per command.
+    const SimProcess sim({"--type", "QS20", "--stations", "4"});
+    QVERIFY(!sim.Pty().isEmpty());
+    const auto bridged = [&sim](const QStringList& args) {
+        QTcpServer probe; // a free port for socat
+        if (!probe.listen(QHostAddress::LocalHost))
+            return Run{};
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QProcess socat;
+        socat.setProcessChannelMode(QProcess::MergedChannels);
+        socat.start("socat",
+                    {"-d", "-d", QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
+                     QStringLiteral("FILE:%1,raw,echo=0,b9600").arg(sim.Pty())});
+        QByteArray said;
+        while (!said.contains("listening on") && socat.waitForReadyRead(10000))
+            said += socat.readAll();
+        const Run r =
+            Cli(QStringList{"--port", QStringLiteral("tcp://127.0.0.1:%1").arg(port)} + args);
+        socat.waitForFinished(5000);
+        return r;
+    };
+    r = bridged({"scan", "--stations", "4"});
+    QCOMPARE(r.out, "station=4 type=QS20 capacity=-2004 cpu=1.20\n");
+    r = bridged({"detect"});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains("type=QS20\n"), qPrintable(r.out + r.err));
 }
 
 void TestLinkEndToEnd::refusals() {
