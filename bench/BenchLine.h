@@ -38,7 +38,8 @@ inline double CpuSeconds(int who = RUSAGE_SELF) {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// vdk330q-sim serving a pseudo-terminal for the life of the object.
+// vdk330q-sim serving a pseudo-terminal (or a TCP port) for the life of the
+// object; Pty() is the port name a master opens.
 class Simulator {
 public:
     Simulator(const QString& program, const QStringList& args) {
@@ -47,6 +48,8 @@ public:
             const QString line = QString::fromUtf8(process_.readLine()).trimmed();
             if (line.startsWith(QLatin1String("PTY ")))
                 pty_ = line.mid(4);
+            else if (line.startsWith(QLatin1String("TCP "))) // served with --tcp
+                pty_ = QStringLiteral("tcp://127.0.0.1:") + line.mid(4);
         }
     }
     ~Simulator() { Finish(); }

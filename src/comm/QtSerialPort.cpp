@@ -39,19 +39,6 @@ bool IsPseudoTerminal(const QString& name) {
 }
 } // namespace
 
-std::optional<NetworkAddress> NetworkAddress::Of(const QString& portName) {
-    const QLatin1String scheme("tcp://");
-    if (!portName.startsWith(scheme, Qt::CaseInsensitive))
-        return std::nullopt;
-    const QString rest = portName.mid(scheme.size());
-    const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const uint port = rest.mid(colon + 1).toUInt(&ok);
-    if (colon <= 0 || !ok || port == 0 || port > 65535)
-        return std::nullopt;
-    return NetworkAddress{rest.left(colon), quint16(port)};
-}
-
 QtSerialPort::QtSerialPort(Clock& clock) : clock_(clock) {}
 
 QtSerialPort::~QtSerialPort() {

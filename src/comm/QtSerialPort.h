@@ -5,19 +5,10 @@
 #include <QSerialPort>
 #include <QStringList>
 #include <QTcpSocket>
-#include <optional>
 
 namespace vdk {
 
 class Clock;
-
-// Where a port named "tcp://HOST:PORT" is: a serial device server that
-// passes the line's bytes through a TCP connection. Nothing for any other name.
-struct NetworkAddress {
-    QString host;
-    quint16 port = 0;
-    static std::optional<NetworkAddress> Of(const QString& portName);
-};
 
 // The real port on Qt SerialPort, or on a TCP connection to a serial device
 // server for a port named "tcp://HOST:PORT" (the server keeps the line

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace vdk {
 
@@ -26,6 +27,14 @@ struct PortSettings {
 // The device to open: the name, or without one the entry of the system's
 // list (asked for only then) at the stored index.
 QString PortDevice(const PortSettings& settings, const std::function<QStringList()>& systemPorts);
+
+// Where a port named "tcp://HOST:PORT" is: a serial device server that
+// passes the line's bytes through a TCP connection. Nothing for any other name.
+struct NetworkAddress {
+    QString host;
+    quint16 port = 0;
+    static std::optional<NetworkAddress> Of(const QString& portName);
+};
 
 int BaudRateOf(int baudIndex);
 int ByteSizeOf(int byteSizeIndex);

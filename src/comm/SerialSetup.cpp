@@ -1,5 +1,6 @@
 #include "comm/SerialSetup.h"
 
+#include "comm/SerialPort.h"
 #include "settings/MessageIds.h"
 
 #include <QFileInfo>
@@ -120,7 +121,9 @@ SerialSetup::Problem SerialSetup::Check(Field field) {
         texts_[field] = Items(field)[*index];
     } else {
         const QString typed = texts_[field].trimmed();
-        if (field == PortField && !typed.isEmpty() && QFileInfo::exists(typed))
+        // An existing device, or a serial device server on the network.
+        if (field == PortField && !typed.isEmpty() &&
+            (QFileInfo::exists(typed) || NetworkAddress::Of(typed)))
             texts_[field] = typed;
         else
             message = kMsgDataError;

@@ -61,7 +61,8 @@ public:
     // One field, when it is left or Enter is pressed in it. A number is
     // truncated, an out-of-range one set to its nearest limit; a list text
     // is replaced by the item it names. The port also takes the path of any
-    // existing device typed in. A failure sets the validation flag.
+    // existing device typed in, and tcp://HOST:PORT for a serial device
+    // server. A failure sets the validation flag.
     Problem Check(Field field);
 
     // Before the dialog closes: every field in use, top to bottom, stopping

@@ -81,6 +81,10 @@ void TestSerialSetup::check_data() {
     QTest::newRow("listed port") << SerialSetup::PortField << " /dev/ttyS1 " << 0 << "/dev/ttyS1";
     QTest::newRow("typed device") << SerialSetup::PortField << "/dev/null" << 0 << "/dev/null";
     QTest::newRow("no such device") << SerialSetup::PortField << "/dev/none" << 68 << "/dev/none";
+    QTest::newRow("device server")
+        << SerialSetup::PortField << "tcp://10.0.0.5:4001" << 0 << "tcp://10.0.0.5:4001";
+    QTest::newRow("device server without port")
+        << SerialSetup::PortField << "tcp://10.0.0.5" << 68 << "tcp://10.0.0.5";
     QTest::newRow("empty port") << SerialSetup::PortField << "" << 68 << "";
 }
 
