@@ -8,6 +8,8 @@
 //   its scan and saves 7 start-ups).
 // - "tcp": one whole-set `import` through tcp:// to the simulator's own TCP
 //   port, against the same import on its pseudo-terminal.
+// - "lines": a backup of 2 stations on each of 4 lines at once (--port
+//   given four times, a thread each), against the same backup on one line.
 // Wall times include the commands' start-up; medians of three runs.
 #include "BenchLine.h"
 
@@ -17,6 +19,8 @@
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace vdk;
 
@@ -89,6 +93,23 @@ int main(int argc, char** argv) {
         out << "import over tcp:// " << QString::number(onTcp, 'f', 0) << " ms, on the terminal "
             << QString::number(onPty, 'f', 0) << " ms, ratio "
             << QString::number(onTcp / onPty, 'f', 2) << '\n';
+    }
+    {
+        std::vector<std::unique_ptr<Simulator>> sims;
+        QStringList ports;
+        for (int i = 0; i < 4; ++i) {
+            sims.push_back(std::make_unique<Simulator>(simProgram, lineArgs + QStringList{"1-2"}));
+            ports << QStringLiteral("--port") << sims.back()->Pty();
+        }
+        const QStringList backup{"--baud",  "38400",  "--parity",   "even", "--lang",
+                                 "English", "backup", "--stations", "1-2",  "-o"};
+        const double one = MedianMs(
+            [&] { RunCli(cli, ports.mid(0, 2) + backup + QStringList{dir.filePath("one")}); });
+        const double four =
+            MedianMs([&] { RunCli(cli, ports + backup + QStringList{dir.filePath("four")}); });
+        out << "4 lines at once " << QString::number(four, 'f', 0) << " ms, one line "
+            << QString::number(one, 'f', 0) << " ms, ratio " << QString::number(four / one, 'f', 2)
+            << '\n';
     }
     return 0;
 }

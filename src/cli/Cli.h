@@ -97,6 +97,8 @@ private:
     static const QList<Command>& Commands();
     static QString Usage();
 
+    // A line command run on several lines (--port given more than once).
+    int RunLines(const QStringList& args, const QCommandLineParser& parser, const QString& name);
     int Fail(const QString& text) {
         err_ << "vdk330q-cli: " << text << Qt::endl;
         return kExitUsage;

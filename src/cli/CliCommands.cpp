@@ -6,8 +6,13 @@
 #include "data/StartFile.h"
 #include "transfer/TransferRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <memory>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -152,6 +157,8 @@ int Cli::Run(const QStringList& args) {
     if (command.operands >= 0 ? operands.size() != command.operands
                               : operands.size() < -command.operands)
         return Fail(QStringLiteral("wrong number of operands for %1 (see --help)").arg(name));
+    if (parser.values(QStringLiteral("port")).size() > 1)
+        return RunLines(args, parser, name);
 
     const QString appDir =
         ResolveAppDir(AppDirSources{parser.value(QStringLiteral("appdir")), env_.currentDir,
@@ -342,6 +349,86 @@ QString Cli::Usage() {
                  QLatin1Char('\n');
     }
     return usage + kUsageTail;
+}
+
+namespace {
+
+// `args` without any value of option `name` ("--name V", "-name V", "--name=V").
+QStringList WithoutOption(const QStringList& args, const QString& name) {
+    QStringList kept;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--") + name || a == QLatin1Char('-') + name)
+            ++i; // and its value
+        else if (!a.startsWith(QLatin1String("--") + name + QLatin1Char('=')))
+            kept.append(a);
+    }
+    return kept;
+}
+
+// A folder name for a line: "/dev/ttyUSB0" -> "dev_ttyUSB0".
+QString LineFolder(const QString& port) {
+    QString name = port;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]+")), QStringLiteral("_"));
+    while (name.startsWith(QLatin1Char('_')))
+        name.remove(0, 1);
+    return name;
+}
+
+} // namespace
+
+// Several lines at once, each in a thread of its own with its own port and
+// link: the wall time is that of the slowest line. Each line's output comes
+// after a "port=" line, in the order the ports were given; a backup puts each
+// line's files into a folder of its own below DIR.
+int Cli::RunLines(const QStringList& args, const QCommandLineParser& parser, const QString& name) {
+    const bool stationsGiven = parser.isSet(QStringLiteral("stations"));
+    const bool lineCommand =
+        name == QLatin1String("scan") || name == QLatin1String("backup") ||
+        (stationsGiven && (name == QLatin1String("compare") || name == QLatin1String("export")));
+    if (!lineCommand)
+        return Fail(QStringLiteral("only scan, backup, and compare and export with --stations "
+                                   "take more than one --port"));
+    const QStringList ports = parser.values(QStringLiteral("port"));
+    const QStringList stations = parser.values(QStringLiteral("stations"));
+    if (stations.size() > 1 && stations.size() != ports.size())
+        return Fail(QStringLiteral("give --stations once for every line, or once for all"));
+    QStringList common =
+        WithoutOption(WithoutOption(args, QStringLiteral("port")), QStringLiteral("stations"));
+    const QString folder = parser.value(QStringLiteral("o"));
+    if (name == QLatin1String("backup"))
+        common = WithoutOption(common, QStringLiteral("o"));
+    struct Line {
+        QStringList args;
+        QString out, err;
+        int code = kExitUsage;
+    };
+    std::vector<Line> lines(size_t(ports.size()));
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        Line& line = lines[size_t(i)];
+        line.args = QStringList{QStringLiteral("--port"), ports[i]} + common;
+        if (!stations.isEmpty())
+            line.args << QStringLiteral("--stations") << stations.value(i, stations.first());
+        if (name == QLatin1String("backup") && !folder.isEmpty())
+            line.args << QStringLiteral("-o") << QDir(folder).filePath(LineFolder(ports[i]));
+        threads.emplace_back(QThread::create([this, &line] {
+            QTextStream out(&line.out), err(&line.err);
+            Cli cli(env_, out, err);
+            line.code = cli.Run(line.args);
+        }));
+        threads.back()->start();
+    }
+    int exit = kExitOk;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        threads[i]->wait();
+        out_ << "port=" << ports[qsizetype(i)] << '\n' << lines[i].out;
+        err_ << lines[i].err;
+        exit = std::max(exit, lines[i].code);
+    }
+    out_.flush();
+    err_.flush();
+    return exit;
 }
 
 std::optional<int> Cli::Load(const QCommandLineParser& parser, Session& s, const QString& from) {

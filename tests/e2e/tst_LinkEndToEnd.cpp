@@ -45,6 +45,7 @@ private Q_SLOTS:
     void scanALineOfStations_data();
     void scanALineOfStations();
     void lineOverTheNetwork();
+    void severalLinesAtOnce();
     void refusals();
     void wholeSet_data();
     void wholeSet();
@@ -258,6 +259,24 @@ void TestLinkEndToEnd::lineOverTheNetwork() {
     r = bridged({"detect"});
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains("type=QS20\n"), qPrintable(r.out + r.err));
+}
+
+// Two lines, each with its own list, each in its own thread: the output line
+// by line in the order the ports were given.
+void TestLinkEndToEnd::severalLinesAtOnce() {
+    const SimProcess a({"--type", "QM40", "--stations", "1"});
+    const SimProcess b({"--type", "QS20", "--stations", "2"});
+    Run r =
+        Cli({"--port", a.Pty(), "--stations", "0-1", "--port", b.Pty(), "--stations", "2", "scan"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("port=%1\nstation=1 type=QM40 capacity=-2004 cpu=2.10\n"
+                                   "port=%2\nstation=2 type=QS20 capacity=-2004 cpu=1.20\n")
+                        .arg(a.Pty(), b.Pty()));
+    // A line where nobody answers makes the whole run fail, and says so.
+    r = Cli({"--port", a.Pty(), "--port", b.Pty(), "--stations", "1", "scan"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("no inverter answered on " + b.Pty()), qPrintable(r.err));
+    QCOMPARE(Cli({"--port", a.Pty(), "--port", b.Pty(), "read", "0000"}).code, 2);
 }
 
 void TestLinkEndToEnd::refusals() {
