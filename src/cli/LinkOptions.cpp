@@ -91,6 +91,7 @@ std::optional<CommSettings> LinkSettingsFrom(const QCommandLineParser& parser, C
             return bad(QStringLiteral("--timeout takes milliseconds from 30 to 5000"));
         c.delay = t.value;
     }
+    c.FollowPortName();
     return c;
 }
 

@@ -38,11 +38,22 @@ CommSettings LoadCommSettings(const IniFile& ini) {
     c.appendNo = !c.douhou && ini.ReadBool(kComms, QStringLiteral("AppendNo"), false);
     c.delay = ini.ReadIntegerClamped(kComms, QStringLiteral("Delay"), 200, CommSettings::kMinDelay,
                                      CommSettings::kMaxDelay);
+    c.FollowPortName();
     return c;
 }
 
+void CommSettings::FollowPortName() {
+    const bool gateway = IsModbusTcpPort(port.portName);
+    if (gateway)
+        protocol = Protocol::ModbusTcp;
+    else if (protocol == Protocol::ModbusTcp)
+        protocol = Protocol::Modbus;
+}
+
 bool SaveCommSettings(IniFile& ini, const CommSettings& c) {
-    const std::pair<const char*, int> values[] = {{"Prtocol", int(c.protocol)},
+    // The file keeps a serial protocol; MODBUS TCP comes back with the port's name.
+    const Protocol serial = c.protocol == Protocol::ModbusTcp ? Protocol::Modbus : c.protocol;
+    const std::pair<const char*, int> values[] = {{"Prtocol", int(serial)},
                                                   {"Commport", c.port.portIndex},
                                                   {"Baudrate", c.port.baudIndex},
                                                   {"Parity", c.port.parityIndex},

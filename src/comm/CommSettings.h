@@ -25,6 +25,9 @@ struct CommSettings {
     int delay = 200;       // response time-out, ms
 
     Addressing Address() const;
+    // MODBUS TCP goes with a port named modbus-tcp://HOST:PORT and with no
+    // other: the protocol follows the port's name.
+    void FollowPortName();
     bool operator==(const CommSettings&) const = default;
 };
 

@@ -7,8 +7,10 @@
 
 namespace vdk {
 
-enum class Protocol { Inverter = 0, Modbus = 1 };
-// Every protocol, in the order detection tries them.
+// The protocols of a serial line, and MODBUS TCP to a gateway on the network
+// (chosen by a port named modbus-tcp://HOST:PORT, never stored as a choice).
+enum class Protocol { Inverter = 0, Modbus = 1, ModbusTcp = 2 };
+// Every protocol of a serial line, in the order detection tries them.
 constexpr Protocol kProtocols[] = {Protocol::Inverter, Protocol::Modbus};
 
 // How a request is addressed: to whoever listens, to one inverter number, or

@@ -25,11 +25,18 @@ int ByteSizeOf(int byteSizeIndex) {
     return byteSizeIndex == 0 ? 7 : 8;
 }
 
+bool IsModbusTcpPort(const QString& portName) {
+    return portName.startsWith(QLatin1String("modbus-tcp://"), Qt::CaseInsensitive);
+}
+
 std::optional<NetworkAddress> NetworkAddress::Of(const QString& portName) {
-    const QLatin1String scheme("tcp://");
-    if (!portName.startsWith(scheme, Qt::CaseInsensitive))
+    qsizetype schemeEnd = -1;
+    for (const QLatin1String scheme : {QLatin1String("tcp://"), QLatin1String("modbus-tcp://")})
+        if (portName.startsWith(scheme, Qt::CaseInsensitive))
+            schemeEnd = scheme.size();
+    if (schemeEnd < 0)
         return std::nullopt;
-    const QString rest = portName.mid(scheme.size());
+    const QString rest = portName.mid(schemeEnd);
     const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
     bool ok = false;
     const uint port = rest.mid(colon + 1).toUInt(&ok);

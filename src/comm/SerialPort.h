@@ -29,12 +29,15 @@ struct PortSettings {
 QString PortDevice(const PortSettings& settings, const std::function<QStringList()>& systemPorts);
 
 // Where a port named "tcp://HOST:PORT" is: a serial device server that
-// passes the line's bytes through a TCP connection. Nothing for any other name.
+// passes the line's bytes through a TCP connection; or "modbus-tcp://HOST:PORT":
+// a MODBUS TCP gateway. Nothing for any other name.
 struct NetworkAddress {
     QString host;
     quint16 port = 0;
     static std::optional<NetworkAddress> Of(const QString& portName);
 };
+
+bool IsModbusTcpPort(const QString& portName);
 
 int BaudRateOf(int baudIndex);
 int ByteSizeOf(int byteSizeIndex);

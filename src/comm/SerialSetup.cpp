@@ -73,6 +73,7 @@ CommSettings SerialSetup::Settings() const {
         if (listed >= 0)
             c.port.portIndex = listed;
     }
+    c.FollowPortName();
     return c;
 }
 

@@ -227,6 +227,9 @@ QByteArray InverterSim::Handle(QByteArrayView frame, qint64 now) {
     case Protocol::Modbus:
         reply = HandleModbus(frame);
         break;
+    case Protocol::ModbusTcp:
+        reply = HandleModbusTcp(frame);
+        break;
     }
     RefreshOutputs();
     return reply;
@@ -318,6 +321,20 @@ QByteArray InverterSim::HandleModbus(QByteArrayView f) {
         return {}; // executed, never answered
     AppendCrc(reply);
     return reply;
+}
+
+// A gateway's view: the MBAP request as the RTU frame it stands for, and the
+// RTU reply back behind the request's header.
+QByteArray InverterSim::HandleModbusTcp(QByteArrayView f) {
+    QByteArray rtu = f.sliced(6).toByteArray();
+    AppendCrc(rtu);
+    const QByteArray answer = HandleModbus(rtu);
+    if (answer.size() < 3)
+        return {};
+    const QByteArrayView pdu = QByteArrayView(answer).sliced(1, answer.size() - 3);
+    QByteArray reply = f.first(4).toByteArray();
+    reply.append(char((pdu.size() + 1) >> 8)).append(char((pdu.size() + 1) & 0xFF));
+    return reply.append(answer[0]).append(pdu);
 }
 
 void InverterSim::Tick(qint64 now) {

@@ -78,6 +78,7 @@ private:
     void Store(quint16 number, Parameter& p, qint32 value, bool eeprom);
     QByteArray HandleInverter(QByteArrayView frame);
     QByteArray HandleModbus(QByteArrayView frame);
+    QByteArray HandleModbusTcp(QByteArrayView frame);
     void KeyWord(qint32 word);
     void StepCommand(double hz);
     void ResetTrip();

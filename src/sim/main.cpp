@@ -55,7 +55,8 @@ const char kUsage[] =
     "  --tcp PORT          serve the line on a TCP port instead, as a serial\n"
     "                      device server does (0: any free port); the first\n"
     "                      line printed is then TCP <port>\n"
-    "  --protocol P        inverter (default) or modbus\n"
+    "  --protocol P        inverter (default) or modbus; with --tcp also\n"
+    "                      modbus-tcp (a MODBUS TCP gateway)\n"
     "  --id N              inverter number 0..63 (default 0)\n"
     "  --baud B            1200, 2400, 4800, 9600 (default), 19200 or 38400\n"
     "  --parity P          none, even (default) or odd\n"
@@ -122,8 +123,10 @@ std::optional<SimOptions> ReadOptions(const QCommandLineParser& parser, QString&
     const QString protocol = parser.value(QStringLiteral("protocol"));
     if (protocol == QLatin1String("modbus"))
         o.protocol = Protocol::Modbus;
+    else if (protocol == QLatin1String("modbus-tcp") && parser.isSet(QStringLiteral("tcp")))
+        o.protocol = Protocol::ModbusTcp;
     else if (!protocol.isEmpty() && protocol != QLatin1String("inverter"))
-        return refuse(QStringLiteral("--protocol is inverter or modbus"));
+        return refuse(QStringLiteral("--protocol is inverter, modbus, or with --tcp modbus-tcp"));
 
     const QStringList parities{QStringLiteral("none"), QStringLiteral("even"),
                                QStringLiteral("odd")};

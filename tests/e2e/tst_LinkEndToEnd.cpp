@@ -46,6 +46,7 @@ private Q_SLOTS:
     void scanALineOfStations();
     void lineOverTheNetwork();
     void severalLinesAtOnce();
+    void modbusTcpGateway();
     void refusals();
     void wholeSet_data();
     void wholeSet();
@@ -277,6 +278,33 @@ void TestLinkEndToEnd::severalLinesAtOnce() {
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains("no inverter answered on " + b.Pty()), qPrintable(r.err));
     QCOMPARE(Cli({"--port", a.Pty(), "--port", b.Pty(), "read", "0000"}).code, 2);
+}
+
+// MODBUS TCP to a server we did not write (libmodbus), and to the
+// simulator's own gateway: reads and writes, and a scan of the stations.
+void TestLinkEndToEnd::modbusTcpGateway() {
+    QTcpServer probe; // a free port for the server
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(probe.serverPort());
+    probe.close();
+    QProcess server;
+    server.start(QStringLiteral(VDK_MODBUS_SERVER), {port});
+    QVERIFY(server.waitForReadyRead(10000) && server.readLine().startsWith("TCP "));
+    const QStringList gateway =
+        kSelection + QStringList{"--port", "modbus-tcp://127.0.0.1:" + port, "--id", "1"};
+    Run r = Cli(gateway + QStringList{"read", "0000", "0002"});
+    QCOMPARE(r.out, "0000=1\n0002=8000\n");
+    QCOMPARE(Cli(gateway + QStringList{"write", "0002", "6000"}).out, "0002=6000\n");
+    QCOMPARE(Cli(gateway + QStringList{"read", "0002"}).out, "0002=6000\n");
+    server.kill();
+    server.waitForFinished(5000);
+
+    const SimProcess sim(
+        {"--type", "QM40", "--protocol", "modbus-tcp", "--stations", "2,5", "--tcp", "0"});
+    const QString simPort = "modbus-tcp://" + sim.Pty().mid(QStringLiteral("tcp://").size());
+    r = Cli({"--port", simPort, "scan", "--stations", "0-6"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.count("type=QM40"), 2);
 }
 
 void TestLinkEndToEnd::refusals() {

@@ -69,7 +69,8 @@ LineLogWindow::LineLogWindow(LineLog& log, Messenger& messenger, const LanguageT
     }
     model_.SetVerdictTexts(verdictTexts);
     model_.SetProtocolTexts({Text("ProtocolInverter", CodecOf(Protocol::Inverter).Name()),
-                             Text("ProtocolModbus", CodecOf(Protocol::Modbus).Name())});
+                             Text("ProtocolModbus", CodecOf(Protocol::Modbus).Name()),
+                             Text("ProtocolModbusTcp", CodecOf(Protocol::ModbusTcp).Name())});
     status_ = new QLabel(this);
     // Each column as wide as its heading or its widest verdict, so that no
     // cell is cut and the bytes keep the room that is left.
