@@ -11,8 +11,11 @@
 #include "settings/Messenger.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
+#include <functional>
 #include <sys/resource.h>
 
 namespace vdk {
@@ -67,6 +70,20 @@ private:
     QProcess process_;
     QString pty_;
 };
+
+// The median wall time of three runs of `run`, in milliseconds.
+inline double MedianMs(const std::function<void()>& run) {
+    constexpr int kRuns = 3;
+    QList<double> walls;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer wall;
+        wall.start();
+        run();
+        walls.append(double(wall.nsecsElapsed()) / 1e6);
+    }
+    std::sort(walls.begin(), walls.end());
+    return walls[kRuns / 2];
+}
 
 // One shipped selection's definitions, as the program loads them.
 struct ShippedSelection {

@@ -26,20 +26,6 @@ using namespace vdk;
 
 namespace {
 
-constexpr int kRuns = 3;
-
-double MedianMs(const std::function<void()>& run) {
-    QList<double> walls;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer wall;
-        wall.start();
-        run();
-        walls.append(double(wall.nsecsElapsed()) / 1e6);
-    }
-    std::sort(walls.begin(), walls.end());
-    return walls[kRuns / 2];
-}
-
 void RunCli(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);

@@ -21,7 +21,6 @@ using namespace vdk;
 
 namespace {
 
-constexpr int kRuns = 3;
 const QList<int> kPresent{3, 12, 27};
 constexpr int kNumbers = 32; // 1-32
 
@@ -59,11 +58,8 @@ int main(int argc, char** argv) {
             double reference = (kNumbers - kPresent.size()) * Detector::ProbeWaitMs(line);
             for (const int station : kPresent)
                 reference += PresentFloorMs(protocol, baudIndex, station);
-            QList<double> walls;
             int found = 0;
-            for (int run = 0; run < kRuns; ++run) {
-                QElapsedTimer wall;
-                wall.start();
+            const double median = MedianMs([&] {
                 QProcess cli;
                 cli.start(bin + QStringLiteral("/vdk330q-cli"),
                           {QStringLiteral("--port"), sim.Pty(), QStringLiteral("--protocol"), name,
@@ -71,11 +67,8 @@ int main(int argc, char** argv) {
                            QStringLiteral("even"), QStringLiteral("scan"),
                            QStringLiteral("--stations"), QStringLiteral("1-32")});
                 cli.waitForFinished(120000);
-                walls.append(double(wall.nsecsElapsed()) / 1e6);
                 found = int(cli.readAllStandardOutput().count('\n'));
-            }
-            std::sort(walls.begin(), walls.end());
-            const double median = walls[kRuns / 2];
+            });
             out << name.leftJustified(9) << ' ' << baud.leftJustified(6) << ' '
                 << QString::number(found).leftJustified(6) << ' '
                 << QString::number(median, 'f', 0).leftJustified(24) << ' '

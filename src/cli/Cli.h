@@ -140,11 +140,21 @@ private:
                                       bool eeprom);
     int Backup(const QCommandLineParser& parser, Session& s);
     int CompareStations(const QCommandLineParser& parser, Session& s, const QString& gold);
-    // The stations of --stations that answer on the line of the link
-    // options, identified; on failure prints why.
+    // A line's stations as a scan found them: the numbers asked, the line's
+    // settings, and the ones that answered, identified.
+    struct ScannedLine {
+        QList<int> stations;
+        CommSettings settings;
+        QList<StationFound> found;
+    };
+    // The stations of --stations on the line of the link options; on failure
+    // prints why.
     std::optional<int> ScanStations(const QCommandLineParser& parser, Session& s,
-                                    QList<int>& stations, CommSettings& settings,
-                                    QList<StationFound>& found);
+                                    ScannedLine& line);
+    // Prints "station=N IDENTITY" and whether station `n` takes part in a
+    // run against a set of `reference`'s type-form: it answered, and is one.
+    bool StationTakesPart(const ScannedLine& line, int n, const Catalogue& catalogue,
+                          const InverterIdentity& reference);
     // Points the link at one station of the line and opens the port.
     std::optional<int> OpenStation(Session& s, const CommSettings& settings, int station);
     // An export's review and snapshot, as the options ask.

@@ -183,12 +183,10 @@ int Cli::Scan(const QCommandLineParser& parser, Session& s) {
         return Fail(QStringLiteral("inverter catalogue not found: %1").arg(s.paths.InverterIni));
     s.paths.SelectLanguage(LanguagesOf(s.settings).value(0));
     const Catalogue catalogue(s.paths);
-    QList<int> stations;
-    CommSettings settings;
-    QList<StationFound> found;
-    if (const auto failed = ScanStations(parser, s, stations, settings, found))
+    ScannedLine line;
+    if (const auto failed = ScanStations(parser, s, line))
         return *failed;
-    for (const StationFound& f : std::as_const(found)) {
+    for (const StationFound& f : std::as_const(line.found)) {
         const InverterIdentity id = IdentityOf(f.identity, catalogue, QString());
         out_ << "station=" << f.number;
         if (f.identity.identified)
@@ -197,10 +195,10 @@ int Cli::Scan(const QCommandLineParser& parser, Session& s) {
             out_ << " type=unknown";
         out_ << Qt::endl;
     }
-    if (!found.isEmpty())
+    if (!line.found.isEmpty())
         return kExitOk;
-    err_ << "vdk330q-cli: no inverter answered on " << settings.port.portName << " ("
-         << StationsText(stations) << ')' << Qt::endl;
+    err_ << "vdk330q-cli: no inverter answered on " << line.settings.port.portName << " ("
+         << StationsText(line.stations) << ')' << Qt::endl;
     return kExitFailed;
 }
 

@@ -194,10 +194,8 @@ int Cli::Backup(const QCommandLineParser& parser, Session& s) {
                         .arg(language, languages.join(QStringLiteral(", "))));
     s.paths.SelectLanguage(language);
     const Catalogue catalogue(s.paths);
-    QList<int> stations;
-    CommSettings settings;
-    QList<StationFound> found;
-    if (const auto failed = ScanStations(parser, s, stations, settings, found))
+    ScannedLine line;
+    if (const auto failed = ScanStations(parser, s, line))
         return *failed;
     if (!QDir().mkpath(folder))
         return Fail(QStringLiteral("cannot make the folder %1").arg(folder));
@@ -207,8 +205,8 @@ int Cli::Backup(const QCommandLineParser& parser, Session& s) {
     QStringList manifest{QStringLiteral("station,identity,file,read,not read")};
     bool failed = false;
     QString error;
-    for (const int n : std::as_const(stations)) {
-        const StationFound* f = Found(found, n);
+    for (const int n : std::as_const(line.stations)) {
+        const StationFound* f = Found(line.found, n);
         if (!f || !f->identity.identified) {
             failed = true;
             manifest.append(QStringLiteral("%1,,,0,0").arg(n));
@@ -218,7 +216,7 @@ int Cli::Backup(const QCommandLineParser& parser, Session& s) {
         const InverterIdentity id = IdentityOf(f->identity, catalogue, language);
         if (const auto refused = LoadIdentity(s, id))
             return *refused;
-        if (const auto refused = OpenStation(s, settings, n))
+        if (const auto refused = OpenStation(s, line.settings, n))
             return *refused;
         FunctionPump pump({});
         TransferSession transfer(
@@ -257,8 +255,9 @@ int Cli::Backup(const QCommandLineParser& parser, Session& s) {
 }
 
 std::optional<int> Cli::ScanStations(const QCommandLineParser& parser, Session& s,
-                                     QList<int>& stations, CommSettings& settings,
-                                     QList<StationFound>& found) {
+                                     ScannedLine& scanned) {
+    QList<int>& stations = scanned.stations;
+    CommSettings& settings = scanned.settings;
     // Without a list, every number a line can carry.
     const auto list =
         ParseStations(parser.isSet(QStringLiteral("stations"))
@@ -293,8 +292,26 @@ std::optional<int> Cli::ScanStations(const QCommandLineParser& parser, Session& 
     // since a device server may take one connection and no second.
     if (!NetworkAddress::Of(line.portName) && detector.UsablePorts({line.portName}).isEmpty())
         return Fail(QStringLiteral("cannot open %1").arg(line.portName));
-    found = detector.Scan(line, stations, probeMs, Catalogue(s.paths));
+    scanned.found = detector.Scan(line, stations, probeMs, Catalogue(s.paths));
     return std::nullopt;
+}
+
+bool Cli::StationTakesPart(const ScannedLine& line, int n, const Catalogue& catalogue,
+                           const InverterIdentity& reference) {
+    const StationFound* f = Found(line.found, n);
+    out_ << "station=" << n;
+    if (!f) {
+        out_ << " no answer" << Qt::endl;
+        return false;
+    }
+    const InverterIdentity id = IdentityOf(f->identity, catalogue, reference.Language);
+    out_ << ' ' << id.Named();
+    if (!f->identity.identified || id.TypeForm != reference.TypeForm) {
+        out_ << ": another type-form than " << reference.TypeForm << ", left out" << Qt::endl;
+        return false;
+    }
+    out_ << Qt::endl;
+    return true;
 }
 
 std::optional<int> Cli::OpenStation(Session& s, const CommSettings& settings, int station) {
@@ -316,34 +333,21 @@ int Cli::CompareStations(const QCommandLineParser& parser, Session& s, const QSt
     const UPara reference = s.values;
     const InverterIdentity goldId = s.paths.Identity();
     const Catalogue catalogue(s.paths);
-    QList<int> stations;
-    CommSettings settings;
-    QList<StationFound> found;
-    if (const auto failed = ScanStations(parser, s, stations, settings, found))
+    ScannedLine line;
+    if (const auto failed = ScanStations(parser, s, line))
         return *failed;
     EnvironmentOptions options;
     options.Load(s.settings);
     QList<int> columns;                                // rows that differ at some station
     QList<std::pair<int, QHash<int, QString>>> matrix; // station: row -> the inverter's value
     bool failed = false;
-    for (const int n : std::as_const(stations)) {
-        const StationFound* f = Found(found, n);
-        out_ << "station=" << n;
-        if (!f) {
-            out_ << " no answer" << Qt::endl;
+    for (const int n : std::as_const(line.stations)) {
+        if (!StationTakesPart(line, n, catalogue, goldId)) {
             failed = true;
             continue;
         }
-        const InverterIdentity id = IdentityOf(f->identity, catalogue, goldId.Language);
-        out_ << ' ' << id.Named();
-        if (!f->identity.identified || id.TypeForm != goldId.TypeForm) {
-            out_ << ": another type-form than " << goldId.TypeForm << ", left out" << Qt::endl;
-            failed = true;
-            continue;
-        }
-        out_ << Qt::endl;
         s.values = reference;
-        if (const auto refused = OpenStation(s, settings, n))
+        if (const auto refused = OpenStation(s, line.settings, n))
             return *refused;
         FunctionPump pump({});
         TransferSession transfer(s.table, s.values, s.link, s.messenger, pump,
@@ -394,29 +398,16 @@ int Cli::CompareStations(const QCommandLineParser& parser, Session& s, const QSt
 int Cli::ExportStations(const QCommandLineParser& parser, Session& s, const QString& file) {
     const InverterIdentity fileId = s.paths.Identity();
     const Catalogue catalogue(s.paths);
-    QList<int> stations;
-    CommSettings settings;
-    QList<StationFound> found;
-    if (const auto failed = ScanStations(parser, s, stations, settings, found))
+    ScannedLine line;
+    if (const auto failed = ScanStations(parser, s, line))
         return *failed;
     bool failed = false;
-    for (const int n : std::as_const(stations)) {
-        const StationFound* f = Found(found, n);
-        out_ << "station=" << n;
-        if (!f) {
-            out_ << " no answer" << Qt::endl;
+    for (const int n : std::as_const(line.stations)) {
+        if (!StationTakesPart(line, n, catalogue, fileId)) {
             failed = true;
             continue;
         }
-        const InverterIdentity id = IdentityOf(f->identity, catalogue, fileId.Language);
-        out_ << ' ' << id.Named();
-        if (!f->identity.identified || id.TypeForm != fileId.TypeForm) {
-            out_ << ": another type-form than " << fileId.TypeForm << ", left out" << Qt::endl;
-            failed = true;
-            continue;
-        }
-        out_ << Qt::endl;
-        const StationLink link{settings, n};
+        const StationLink link{line.settings, n};
         failed |= Transfer(parser, s, TransferMode::Export, file, &link) != kExitOk;
     }
     return failed ? kExitFailed : kExitOk;
