@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const QString bin = QCoreApplication::applicationDirPath();
-    out << "protocol  baud   found  wall ms (median of " << kRuns << ")  reference ms  ratio\n";
+    out << "protocol  baud   found  wall ms (median of 3)  reference ms  ratio\n";
     for (const Protocol protocol : kProtocols)
         for (const int baudIndex : {3, 5}) {
             const QString name = CodecOf(protocol).Name();
