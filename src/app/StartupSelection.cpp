@@ -1,6 +1,7 @@
 #include "app/StartupSelection.h"
 
 #include "base/UserDialogs.h"
+#include "comm/SerialPort.h"
 #include "data/Catalogue.h"
 #include "settings/AppPaths.h"
 #include "settings/IniFile.h"
@@ -90,14 +91,17 @@ bool StartupSelection::Prepare(bool forNew) {
 void StartupSelection::Detect(Detector& detector, const QStringList& ports, UserDialogs& dialogs,
                               const QString& caption, const QString& noPortText) {
     ports_ = ports;
-    usablePorts = detector.UsablePorts(ports);
+    const int port = settings_.ReadInteger(kComms, QStringLiteral("Commport"), 256);
+    const QString portName = settings_.ReadString(kComms, QStringLiteral("CommportName"),
+                                                  port < 256 ? ports.value(port) : QString());
+    // A remembered serial device server is no device of the system's list,
+    // and is tried first like any remembered line.
+    usablePorts = (NetworkAddress::Of(portName) ? QStringList{portName} : QStringList()) +
+                  detector.UsablePorts(ports);
     if (usablePorts.isEmpty()) {
         dialogs.ShowMessage(Message{3, noPortText, caption, MsgIcon::Exclamation, MsgButtons::Ok});
         return;
     }
-    const int port = settings_.ReadInteger(kComms, QStringLiteral("Commport"), 256);
-    const QString portName = settings_.ReadString(kComms, QStringLiteral("CommportName"),
-                                                  port < 256 ? ports.value(port) : QString());
     const int baud = settings_.ReadInteger(kComms, QStringLiteral("Baudrate"), 3);
     const int parity = settings_.ReadInteger(kComms, QStringLiteral("Parity"), 1);
     const int protocol = settings_.ReadInteger(kComms, QStringLiteral("Prtocol"), 0);
