@@ -155,8 +155,6 @@ private:
     // run against a set of `reference`'s type-form: it answered, and is one.
     bool StationTakesPart(const ScannedLine& line, int n, const Catalogue& catalogue,
                           const InverterIdentity& reference);
-    // Points the link at one station of the line and opens the port.
-    std::optional<int> OpenStation(Session& s, const CommSettings& settings, int station);
     // An export's review and snapshot, as the options ask.
     void GuardExport(const QCommandLineParser& parser, Session& s, TransferSession::Config& config,
                      const QString& file, int keep);

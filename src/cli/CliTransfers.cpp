@@ -11,6 +11,7 @@
 #include "settings/FileWriter.h"
 #include "transfer/ComparisonLines.h"
 #include "transfer/ExportReview.h"
+#include "transfer/LineSession.h"
 #include "transfer/ResultReport.h"
 #include "transfer/Snapshots.h"
 #include "transfer/TransferSession.h"
@@ -27,6 +28,10 @@ namespace {
 // Lines of a CSV file as other programs read it: CRLF after each.
 QByteArray CsvBytes(const QStringList& lines) {
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+LineSession::Parts LineParts(Session& s, EventPump& pump) {
+    return {s.paths, s.messenger, s.port, s.clock, s.link, pump};
 }
 
 const StationFound* Found(const QList<StationFound>& found, int station) {
@@ -97,9 +102,15 @@ int Cli::Transfer(const QCommandLineParser& parser, Session& s, TransferMode mod
             return Fail(QStringLiteral("cannot read %1: %2").arg(file, error));
         s.values = std::move(*held);
     }
-    if (const auto failed =
-            station ? OpenStation(s, station->settings, station->number) : OpenLink(parser, s))
+    if (station) {
+        FunctionPump none({});
+        s.link.SetTable(&s.table);
+        if (!LineSession(LineParts(s, none), station->settings).OpenStation(station->number))
+            return Fail(
+                QStringLiteral("cannot open the port %1").arg(station->settings.port.portName));
+    } else if (const auto failed = OpenLink(parser, s)) {
         return *failed;
+    }
     TransferSession::Config config = RunConfig(parser, s, mode, options, eeprom);
     if (mode == TransferMode::Export)
         GuardExport(parser, s, config, file, options.SnapshotKeep);
@@ -201,55 +212,40 @@ int Cli::Backup(const QCommandLineParser& parser, Session& s) {
         return Fail(QStringLiteral("cannot make the folder %1").arg(folder));
     EnvironmentOptions options;
     options.Load(s.settings);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QStringList manifest{QStringLiteral("station,identity,file,read,not read")};
+    FunctionPump pump({});
+    LineSession session(LineParts(s, pump), line.settings);
+    const QDateTime when = QDateTime::currentDateTime();
+    QList<StationBackup> backups;
     bool failed = false;
-    QString error;
     for (const int n : std::as_const(line.stations)) {
         const StationFound* f = Found(line.found, n);
         if (!f || !f->identity.identified) {
             failed = true;
-            manifest.append(QStringLiteral("%1,,,0,0").arg(n));
+            StationBackup absent;
+            absent.station = n;
+            backups.append(absent);
             out_ << "station=" << n << " no answer" << Qt::endl;
             continue;
         }
         const InverterIdentity id = IdentityOf(f->identity, catalogue, language);
-        if (const auto refused = LoadIdentity(s, id))
-            return *refused;
-        if (const auto refused = OpenStation(s, line.settings, n))
-            return *refused;
-        FunctionPump pump({});
-        TransferSession transfer(
-            s.table, s.values, s.link, s.messenger, pump,
-            RunConfig(parser, s, TransferMode::Import, options, options.Eeprom));
-        const bool prepared = transfer.Prepare();
-        if (prepared) {
-            if (parser.isSet(QStringLiteral("keep-going")))
-                transfer.Run().keepGoing = [](int) { return true; };
-            transfer.Execute();
-        }
-        const TransferRun::Outcome& o = transfer.Outcome();
-        const QString named = id.TypeForm + id.Capacity +
-                              QStringLiteral("_%1_").arg(n, 2, 10, QLatin1Char('0')) + stamp +
-                              QStringLiteral(".vdk");
-        const QString path = QDir(folder).filePath(named);
-        const bool whole = prepared && !o.aborted && o.errors == 0;
-        if (prepared && !WriteParameterFile(path, s.table, s.values, s.paths.Identity(),
-                                            options.ChgPara2, &error))
-            return Fail(QStringLiteral("cannot write %1: %2").arg(path, error));
-        const int notRead = prepared ? s.values.CountFailedReads() : 0;
-        failed |= !whole;
-        manifest.append(QStringLiteral("%1,%2,%3,%4,%5")
-                            .arg(n)
-                            .arg(id.Named(), prepared ? named : QString())
-                            .arg(prepared ? o.done : 0)
-                            .arg(notRead));
-        out_ << "station=" << n << ' ' << id.Named()
-             << " file=" << (prepared ? path : QStringLiteral("-"))
-             << " read=" << (prepared ? o.done : 0) << " not-read=" << notRead << Qt::endl;
+        const StationBackup b = session.BackUp(
+            n, id, RunConfig(parser, s, TransferMode::Import, options, options.Eeprom), folder,
+            when, options.ChgPara2, [&parser](TransferRun& run) {
+                if (parser.isSet(QStringLiteral("keep-going")))
+                    run.keepGoing = [](int) { return true; };
+            });
+        backups.append(b);
+        failed |= !b.whole;
+        out_ << "station=" << n << ' ' << b.identity;
+        if (b.file.isEmpty())
+            out_ << ": " << b.error << Qt::endl;
+        else
+            out_ << " file=" << b.file << " read=" << b.read << " not-read=" << b.notRead
+                 << Qt::endl;
     }
     const QString manifestPath = QDir(folder).filePath(QStringLiteral("manifest.csv"));
-    if (!WriteFileAtomically(manifestPath, CsvBytes(manifest), &error))
+    QString error;
+    if (!WriteFileAtomically(manifestPath, CsvBytes(LineSession::Manifest(backups)), &error))
         return Fail(QStringLiteral("cannot write %1: %2").arg(manifestPath, error));
     return failed ? kExitFailed : kExitOk;
 }
@@ -285,14 +281,15 @@ std::optional<int> Cli::ScanStations(const QCommandLineParser& parser, Session& 
         if (!ok || probeMs < 1 || probeMs > CommSettings::kMaxDelay)
             return Fail(QStringLiteral("--probe-ms is 1..%1").arg(CommSettings::kMaxDelay));
     }
-    Detector detector(s.port, s.clock, &s.link.Log());
     ApplyLogOptions(parser, s.link.Log(), err_);
     // A serial port is tried first, to tell a port that is not there from a
     // line where nobody answers; a network line is connected to once only,
     // since a device server may take one connection and no second.
-    if (!NetworkAddress::Of(line.portName) && detector.UsablePorts({line.portName}).isEmpty())
+    if (!NetworkAddress::Of(line.portName) &&
+        Detector(s.port, s.clock).UsablePorts({line.portName}).isEmpty())
         return Fail(QStringLiteral("cannot open %1").arg(line.portName));
-    scanned.found = detector.Scan(line, stations, probeMs, Catalogue(s.paths));
+    FunctionPump pump({});
+    scanned.found = LineSession(LineParts(s, pump), settings).Scan(stations, probeMs);
     return std::nullopt;
 }
 
@@ -314,16 +311,6 @@ bool Cli::StationTakesPart(const ScannedLine& line, int n, const Catalogue& cata
     return true;
 }
 
-std::optional<int> Cli::OpenStation(Session& s, const CommSettings& settings, int station) {
-    s.link.settings = settings;
-    s.link.settings.appendNo = true;
-    s.link.settings.id = station;
-    s.link.SetTable(&s.table);
-    if (s.link.OpenPort() != 0)
-        return Fail(QStringLiteral("cannot open the port %1").arg(settings.port.portName));
-    return std::nullopt;
-}
-
 // Each station of the line against one reference set: a block per station,
 // and a table of the differences side by side.
 int Cli::CompareStations(const QCommandLineParser& parser, Session& s, const QString& gold) {
@@ -338,57 +325,34 @@ int Cli::CompareStations(const QCommandLineParser& parser, Session& s, const QSt
         return *failed;
     EnvironmentOptions options;
     options.Load(s.settings);
-    QList<int> columns;                                // rows that differ at some station
-    QList<std::pair<int, QHash<int, QString>>> matrix; // station: row -> the inverter's value
+    FunctionPump pump({});
+    LineSession session(LineParts(s, pump), line.settings);
+    QList<StationComparison> comparisons;
     bool failed = false;
     for (const int n : std::as_const(line.stations)) {
         if (!StationTakesPart(line, n, catalogue, goldId)) {
             failed = true;
             continue;
         }
-        s.values = reference;
-        if (const auto refused = OpenStation(s, line.settings, n))
-            return *refused;
-        FunctionPump pump({});
-        TransferSession transfer(s.table, s.values, s.link, s.messenger, pump,
-                                 RunConfig(parser, s, TransferMode::Compare, options, false));
-        if (!transfer.Prepare()) {
+        const StationComparison c = session.Compare(
+            n, s.table, reference, RunConfig(parser, s, TransferMode::Compare, options, false),
+            [&parser](TransferRun& run) {
+                if (parser.isSet(QStringLiteral("keep-going")))
+                    run.keepGoing = [](int) { return true; };
+            });
+        if (!c.compared)
             out_ << "the inverter does not answer" << Qt::endl;
-            failed = true;
-            continue;
-        }
-        if (parser.isSet(QStringLiteral("keep-going")))
-            transfer.Run().keepGoing = [](int) { return true; };
-        transfer.Execute();
-        const TransferRun::Outcome& o = transfer.Outcome();
-        PrintReport(transfer.Report(), kExitOk);
-        failed |= o.aborted || o.errors > 0 || o.differences > 0;
-        QHash<int, QString> values;
-        for (const auto& [row, inverter] : o.differing) {
-            values.insert(row, inverter);
-            if (!columns.contains(row))
-                columns.append(row);
-        }
-        matrix.append({n, values});
+        for (const QString& text : c.report)
+            out_ << text << '\n';
+        out_.flush();
+        failed |= c.failed;
+        comparisons.append(c);
     }
     const QString output = parser.value(QStringLiteral("o"));
-    if (output.isEmpty())
-        return failed ? kExitFailed : kExitOk;
-    std::sort(columns.begin(), columns.end());
-    QStringList header{QStringLiteral("station")};
-    for (const int row : std::as_const(columns))
-        header.append(ReportTitle(s.table, row));
-    QStringList lines{header.join(QLatin1Char(','))};
-    for (const auto& [station, values] : std::as_const(matrix)) {
-        QStringList cells{QString::number(station)};
-        for (const int row : std::as_const(columns))
-            cells.append(values.contains(row)
-                             ? ScaledText(s.table, row, values[row].toDouble(), false).trimmed()
-                             : QString());
-        lines.append(cells.join(QLatin1Char(',')));
-    }
     QString error;
-    if (!WriteFileAtomically(output, CsvBytes(lines), &error))
+    if (!output.isEmpty() &&
+        !WriteFileAtomically(output, CsvBytes(LineSession::DifferenceTable(s.table, comparisons)),
+                             &error))
         return Fail(QStringLiteral("cannot write %1: %2").arg(output, error));
     return failed ? kExitFailed : kExitOk;
 }

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "comm/CommSettings.h"
+#include "comm/Detector.h"
+#include "data/ParaDat.h"
+#include "data/UPara.h"
+#include "settings/AppPaths.h"
+#include "transfer/TransferSession.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace vdk {
+
+class Catalogue;
+class Clock;
+class CommLink;
+class EventPump;
+class Messenger;
+class SerialPort;
+
+// One station's whole-set import into a file.
+struct StationBackup {
+    int station = 0;
+    QString identity; // "QM40-2004 (CPU Ver.2.10)"; empty: it did not answer
+    QString file;     // the path written; empty when none was
+    int read = 0;
+    int notRead = 0;
+    bool whole = false; // every parameter read
+    QString error;      // why nothing was written
+};
+
+// One station compared with a reference set.
+struct StationComparison {
+    int station = 0;
+    bool compared = false;                    // it answered and is of the reference's type-form
+    QStringList report;                       // the comparison layout
+    QList<std::pair<int, QString>> differing; // row, the inverter's raw value
+    bool failed = false;                      // a difference, an error, or a run that stopped
+};
+
+// A multi-drop line of inverters, each reached by its own number: who is on
+// it, and whole-set runs station by station, each on the station's own
+// definitions. The line overview window and the command line both work a
+// line through it.
+class LineSession {
+public:
+    struct Parts {
+        AppPaths& paths; // the selection follows the station being worked on
+        Messenger& messenger;
+        SerialPort& port;
+        Clock& clock;
+        CommLink& link;
+        EventPump& pump;
+    };
+
+    LineSession(Parts parts, CommSettings line) : p_(parts), line_(std::move(line)) {}
+
+    const CommSettings& Line() const { return line_; }
+
+    // Every number of `stations` once, `probeMs` long each (see
+    // Detector::ProbeWaitMs); `beforeStation` hears each number first and
+    // may end the scan. The inverters that answered, identified.
+    QList<StationFound> Scan(const QList<int>& stations, int probeMs,
+                             const std::function<bool(int)>& beforeStation = {});
+
+    // Loads the definitions and shipment values of `identity` into `table`
+    // and `values`; the reason when they cannot be.
+    std::optional<QString> Load(const InverterIdentity& identity, ParaDat& table,
+                                UPara& values) const;
+
+    // Points the link at station `station` of the line and opens the port.
+    bool OpenStation(int station);
+
+    // A whole-set import of `station` (of `identity`) into `folder`, named
+    // by identity, number and `when`. `config` is the run as the caller's
+    // options make it; `started` hears the run before it starts (progress,
+    // Stop, going on after silence).
+    StationBackup BackUp(int station, const InverterIdentity& identity,
+                         TransferSession::Config config, const QString& folder,
+                         const QDateTime& when, bool changedMarks,
+                         const std::function<void(TransferRun&)>& started = {});
+
+    // `station` compared with `reference` (values of `table`, whose
+    // selection is the reference's).
+    StationComparison Compare(int station, ParaDat& table, const UPara& reference,
+                              TransferSession::Config config,
+                              const std::function<void(TransferRun&)>& started = {});
+
+    // The file a backup of `station` of `identity` taken at `when` is named.
+    static QString BackupName(const InverterIdentity& identity, int station, const QDateTime& when);
+    // The manifest of a backup: a header and a line per station.
+    static QStringList Manifest(const QList<StationBackup>& backups);
+    // A station-by-parameter table of the differences: the titles of the
+    // rows that differ somewhere, the inverters' values in display units.
+    static QStringList DifferenceTable(const ParaDat& table,
+                                       const QList<StationComparison>& comparisons);
+
+private:
+    Parts p_;
+    CommSettings line_;
+    ParaDat table_; // the station being backed up
+    UPara values_;
+};
+
+} // namespace vdk
