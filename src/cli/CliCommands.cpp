@@ -468,33 +468,14 @@ std::optional<int> Cli::LoadIdentity(Session& s, const InverterIdentity& id) {
     AppPaths& paths = s.paths;
     paths.SelectLanguage(id.Language);
     paths.SelectInverter(id.TypeForm, id.CpuVer, id.Capacity);
-    s.table = ParaDat();
-    s.values = UPara();
 
     if (!QFileInfo::exists(paths.LangFile))
         return Fail(QStringLiteral("language file not found: %1").arg(paths.LangFile));
     if (!BuildMessageList(paths, s.texts, s.dialogs))
         return Fail(
             QStringLiteral("language file has no [General] messages: %1").arg(paths.LangFile));
-    DefinitionLoader loader(paths, s.messenger);
-    // A damaged file is named with its line; any other failure by the file.
-    const auto refused = [&](const char* what, const QString& file) {
-        return Fail(
-            loader.Damage()
-                ? QStringLiteral("damaged %1 file %2")
-                      .arg(QLatin1String(what), loader.Damage()->Describe())
-                : QStringLiteral("cannot read the %1 file %2").arg(QLatin1String(what), file));
-    };
-    if (!QFileInfo(paths.DefFile).isFile() || !loader.LoadDefinitions(s.table))
-        return refused("definition", paths.DefFile);
-    if (s.table.Count() == 0)
-        return Fail(QStringLiteral("the definition file %1 holds no parameter").arg(paths.DefFile));
-    if (!QFileInfo(paths.CapFile).isFile() || !loader.LoadCapacityDefaults(s.table))
-        return refused("capacity", paths.CapFile);
-    if (!InitValues(s.table, s.values, s.messenger))
-        return Fail(QStringLiteral("the definition file %1 has a DIndex that is not a number")
-                        .arg(paths.DefFile));
-    s.quick = loader.QuickCount();
+    if (const auto refused = LoadSelected(paths, s.messenger, s.table, s.values, &s.quick))
+        return Fail(*refused);
     return std::nullopt;
 }
 

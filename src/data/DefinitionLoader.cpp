@@ -2,6 +2,7 @@
 
 #include "data/FieldSplitter.h"
 #include "data/Numbers.h"
+#include "data/UPara.h"
 #include "settings/AppPaths.h"
 #include "settings/IniFile.h"
 #include "settings/LanguageTexts.h"
@@ -196,6 +197,32 @@ QString DefaultOf(const ParaDat& table, QStringView comNo, Messenger& messenger)
         return *value;
     messenger.Show(kMsgBadReference, MsgIcon::Exclamation);
     return QStringLiteral("Error.");
+}
+
+std::optional<QString> LoadSelected(AppPaths& paths, Messenger& messenger, ParaDat& table,
+                                    UPara& values, int* quickCount) {
+    table = ParaDat();
+    values = UPara();
+    DefinitionLoader loader(paths, messenger);
+    // A damaged file is named with its line; any other failure by the file.
+    const auto refused = [&](const char* what, const QString& file) {
+        return loader.Damage()
+                   ? QStringLiteral("damaged %1 file %2")
+                         .arg(QLatin1String(what), loader.Damage()->Describe())
+                   : QStringLiteral("cannot read the %1 file %2").arg(QLatin1String(what), file);
+    };
+    if (!QFileInfo(paths.DefFile).isFile() || !loader.LoadDefinitions(table))
+        return refused("definition", paths.DefFile);
+    if (table.Count() == 0)
+        return QStringLiteral("the definition file %1 holds no parameter").arg(paths.DefFile);
+    if (!QFileInfo(paths.CapFile).isFile() || !loader.LoadCapacityDefaults(table))
+        return refused("capacity", paths.CapFile);
+    if (!InitValues(table, values, messenger))
+        return QStringLiteral("the definition file %1 has a DIndex that is not a number")
+            .arg(paths.DefFile);
+    if (quickCount)
+        *quickCount = loader.QuickCount();
+    return std::nullopt;
 }
 
 } // namespace vdk

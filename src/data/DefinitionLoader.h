@@ -3,6 +3,7 @@
 #include "data/ParaDat.h"
 
 #include <QString>
+#include <optional>
 
 namespace vdk {
 
@@ -59,5 +60,14 @@ private:
 // The default value text of a parameter, following `DIndex` references. A
 // reference that cannot be resolved shows message 33 and gives "Error.".
 QString DefaultOf(const ParaDat& table, QStringView comNo, Messenger& messenger);
+
+class UPara;
+
+// The selection of `paths` loaded whole, without a window: its definitions
+// and capacity values into `table`, the shipment values into `values`, and
+// the number of quick rows into `quickCount` when asked. The reason, naming
+// the file (and the line of a damaged one), when it cannot be.
+std::optional<QString> LoadSelected(AppPaths& paths, Messenger& messenger, ParaDat& table,
+                                    UPara& values, int* quickCount = nullptr);
 
 } // namespace vdk

@@ -24,29 +24,9 @@ QList<StationFound> LineSession::Scan(const QList<int>& stations, int probeMs,
 
 std::optional<QString> LineSession::Load(const InverterIdentity& identity, ParaDat& table,
                                          UPara& values) const {
-    AppPaths& paths = p_.paths;
-    paths.SelectLanguage(identity.Language);
-    paths.SelectInverter(identity.TypeForm, identity.CpuVer, identity.Capacity);
-    table = ParaDat();
-    values = UPara();
-    DefinitionLoader loader(paths, p_.messenger);
-    // A damaged file is named with its line; any other failure by the file.
-    const auto refused = [&](const char* what, const QString& file) {
-        return loader.Damage()
-                   ? QStringLiteral("damaged %1 file %2")
-                         .arg(QLatin1String(what), loader.Damage()->Describe())
-                   : QStringLiteral("cannot read the %1 file %2").arg(QLatin1String(what), file);
-    };
-    if (!QFileInfo(paths.DefFile).isFile() || !loader.LoadDefinitions(table))
-        return refused("definition", paths.DefFile);
-    if (table.Count() == 0)
-        return QStringLiteral("the definition file %1 holds no parameter").arg(paths.DefFile);
-    if (!QFileInfo(paths.CapFile).isFile() || !loader.LoadCapacityDefaults(table))
-        return refused("capacity", paths.CapFile);
-    if (!InitValues(table, values, p_.messenger))
-        return QStringLiteral("the definition file %1 has a DIndex that is not a number")
-            .arg(paths.DefFile);
-    return std::nullopt;
+    p_.paths.SelectLanguage(identity.Language);
+    p_.paths.SelectInverter(identity.TypeForm, identity.CpuVer, identity.Capacity);
+    return LoadSelected(p_.paths, p_.messenger, table, values);
 }
 
 bool LineSession::OpenStation(int station) {

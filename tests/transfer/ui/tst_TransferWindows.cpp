@@ -44,7 +44,7 @@ QStringList Labels(const QWidget& w) {
 }
 
 ReportWindow::Context Context(const DataFixture& f, bool autoSave = false) {
-    return {f.tree.Path("app"), f.tree.Path("docs"), autoSave, true, "AB-1K (CPU Ver.1)", {}};
+    return {f.tree.Path("app"), f.tree.Path("docs"), autoSave, true, "AB-1K (CPU Ver.1)", {}, {}};
 }
 
 } // namespace
@@ -180,7 +180,7 @@ void TestTransferWindows::reportSaves() {
         QCOMPARE(f.dialogs.fileRequests.size(), asked + 1);
     }
     ReportWindow noPrinter(report, f.texts, f.dialogs,
-                           {QString(), QString(), false, false, {}, {}});
+                           {QString(), QString(), false, false, {}, {}, {}});
     QVERIFY(!noPrinter.PrintButton()->isEnabled());
 }
 
