@@ -102,10 +102,14 @@ int Cli::Transfer(const QCommandLineParser& parser, Session& s, TransferMode mod
             return Fail(QStringLiteral("cannot read %1: %2").arg(file, error));
         s.values = std::move(*held);
     }
+    // A station of a line is reached through the line's session for the
+    // whole run.
+    FunctionPump none({});
+    std::optional<LineSession> line;
     if (station) {
-        FunctionPump none({});
         s.link.SetTable(&s.table);
-        if (!LineSession(LineParts(s, none), station->settings).OpenStation(station->number))
+        line.emplace(LineParts(s, none), station->settings);
+        if (!line->OpenStation(station->number))
             return Fail(
                 QStringLiteral("cannot open the port %1").arg(station->settings.port.portName));
     } else if (const auto failed = OpenLink(parser, s)) {

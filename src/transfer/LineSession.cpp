@@ -14,19 +14,28 @@
 
 namespace vdk {
 
+LineSession::LineSession(Parts parts, CommSettings line)
+    : p_(parts), paths_(parts.paths), line_(std::move(line)), linkWas_(parts.link.settings),
+      tableWas_(parts.link.Table()) {}
+
+LineSession::~LineSession() {
+    p_.link.settings = linkWas_;
+    p_.link.SetTable(tableWas_);
+}
+
 QList<StationFound> LineSession::Scan(const QList<int>& stations, int probeMs,
                                       const std::function<bool(int)>& beforeStation) {
     Detector detector(p_.port, p_.clock, &p_.link.Log());
     const LineFound line{line_.port.portName, line_.port.baudIndex, line_.port.parityIndex,
                          line_.protocol};
-    return detector.Scan(line, stations, probeMs, Catalogue(p_.paths), beforeStation);
+    return detector.Scan(line, stations, probeMs, Catalogue(paths_), beforeStation);
 }
 
 std::optional<QString> LineSession::Load(const InverterIdentity& identity, ParaDat& table,
-                                         UPara& values) const {
-    p_.paths.SelectLanguage(identity.Language);
-    p_.paths.SelectInverter(identity.TypeForm, identity.CpuVer, identity.Capacity);
-    return LoadSelected(p_.paths, p_.messenger, table, values);
+                                         UPara& values) {
+    paths_.SelectLanguage(identity.Language);
+    paths_.SelectInverter(identity.TypeForm, identity.CpuVer, identity.Capacity);
+    return LoadSelected(paths_, p_.messenger, table, values);
 }
 
 bool LineSession::OpenStation(int station) {

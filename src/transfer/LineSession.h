@@ -47,11 +47,12 @@ struct StationComparison {
 // A multi-drop line of inverters, each reached by its own number: who is on
 // it, and whole-set runs station by station, each on the station's own
 // definitions. The line overview window and the command line both work a
-// line through it.
+// line through it. The caller's selection is left alone (the session works
+// on a copy of the paths), and the link is given back as it was found.
 class LineSession {
 public:
     struct Parts {
-        AppPaths& paths; // the selection follows the station being worked on
+        const AppPaths& paths;
         Messenger& messenger;
         SerialPort& port;
         Clock& clock;
@@ -59,7 +60,10 @@ public:
         EventPump& pump;
     };
 
-    LineSession(Parts parts, CommSettings line) : p_(parts), line_(std::move(line)) {}
+    LineSession(Parts parts, CommSettings line);
+    ~LineSession();
+    LineSession(const LineSession&) = delete;
+    LineSession& operator=(const LineSession&) = delete;
 
     const CommSettings& Line() const { return line_; }
 
@@ -71,8 +75,7 @@ public:
 
     // Loads the definitions and shipment values of `identity` into `table`
     // and `values`; the reason when they cannot be.
-    std::optional<QString> Load(const InverterIdentity& identity, ParaDat& table,
-                                UPara& values) const;
+    std::optional<QString> Load(const InverterIdentity& identity, ParaDat& table, UPara& values);
 
     // Points the link at station `station` of the line and opens the port.
     bool OpenStation(int station);
@@ -103,7 +106,10 @@ public:
 
 private:
     Parts p_;
+    AppPaths paths_; // follows the station being worked on
     CommSettings line_;
+    CommSettings linkWas_; // the link as the session found it
+    const ParaDat* tableWas_;
     ParaDat table_; // the station being backed up
     UPara values_;
 };
