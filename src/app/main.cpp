@@ -29,7 +29,9 @@
 #include "options/ui/MaintenanceLoginDialog.h"
 #include "options/ui/OptionsDialog.h"
 #include "settings/AppPaths.h"
+#include "settings/FileFolders.h"
 #include "settings/IniFile.h"
+#include "transfer/ui/LineOverviewWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -296,6 +298,33 @@ int main(int argc, char** argv) {
             monitor->show();
             monitor->raise();
             monitor->activateWindow();
+        },
+        [&] {
+            TransferSetup setup = TransferSetup::From(options, flags.MainteFlag);
+            // A run over the whole line asks nothing: what fails is on its row.
+            setup.run.errorPrompt = setup.run.comparePrompt = setup.run.autoSave = false;
+            TransferSession::Config run;
+            run.setup = setup;
+            run.decimalComma = DecimalCommaOf(settings, paths.Identity().Language);
+            LineOverviewWindow window(
+                {{paths, session.messenger, port, clock, link, uiPump},
+                 link.settings,
+                 session.texts,
+                 dialogs,
+                 paths.Identity(),
+                 run,
+                 options.ChgPara2,
+                 QDir(FileFolders::Documents()).filePath(QStringLiteral("VDK330Q backups")),
+                 paths.FallbackEncoding(),
+                 [&](int station) {
+                     link.settings.appendNo = true;
+                     link.settings.douhou = false;
+                     link.settings.id = station;
+                     SaveCommSettings(settings, link.settings);
+                     main.Run(MainWindow::Command::CommunicationCheck);
+                 }},
+                QApplication::activeWindow());
+            window.exec();
         }});
     monitor = std::make_unique<MonitorWindow>(MonitorWindow::Parts{
         monitoring, link, session.messenger, flags, session.values, settings, options,

@@ -279,7 +279,8 @@ const Item kItems[] = {
      "options",
      false},
     {C::Maintenance, 4, "Menu52", "Maintenance Mode", nullptr, nullptr, {}, nullptr, false},
-    {C::LineLog, 4, "Menu53", "Line Log", nullptr, nullptr, {}, nullptr, true},
+    {C::LineLog, 4, "Menu53", "Line Log", nullptr, nullptr, {}, nullptr, false},
+    {C::LineOverview, 4, "Menu54", "Line Overview...", nullptr, nullptr, {}, nullptr, true},
     {C::Contents, 5, "Menu61", "Contents", "ToolB20", "Help", {}, "help", false},
     {C::About, 5, "Menu62", "About", nullptr, nullptr, {}, nullptr, false},
 };
@@ -646,6 +647,11 @@ void MainWindow::Run(Command command) {
         return PreviewAndPrint();
     case C::LineLog:
         return ShowLineLog();
+    case C::LineOverview:
+        OtherWindowActivated();
+        if (p_.lineOverview)
+            p_.lineOverview();
+        return;
     case C::Options:
         OtherWindowActivated();
         if (p_.optionsDialog)

@@ -63,6 +63,7 @@ public:
         Options,
         Maintenance,
         LineLog,
+        LineOverview,
         Contents,
         About,
         CommunicationCheck
@@ -97,6 +98,8 @@ public:
         std::function<void()> keyPad = {};
         // Shows the monitoring window.
         std::function<void()> monitor = {};
+        // Shows the line overview (modal).
+        std::function<void()> lineOverview = {};
     };
 
     explicit MainWindow(Parts parts, QWidget* parent = nullptr);
