@@ -45,6 +45,7 @@ LineOverviewWindow::LineOverviewWindow(Parts parts, QWidget* parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     backUp_ = new QPushButton(Text("BackUp", "Back Up All"), this);
@@ -67,8 +68,9 @@ LineOverviewWindow::LineOverviewWindow(Parts parts, QWidget* parent)
     layout->addWidget(table_, 1);
     layout->addWidget(status_);
     layout->addLayout(bottom);
-    resize(720, 420);
+    resize(760, 440);
 
+    scan_->setDefault(true);
     connect(scan_, &QPushButton::clicked, this, &LineOverviewWindow::Scan);
     connect(stop_, &QPushButton::clicked, this, [this] {
         stopRequested_ = true;
@@ -120,14 +122,14 @@ void LineOverviewWindow::ShowRow(int row) {
         QString::number(s.found.number),
         s.found.identity.identified ? s.identity.Named() : Text("Unknown", "(not identified)"),
         s.state,
-        s.backup.isEmpty() ? QString()
-                           : QFileInfo(s.backup).fileName() + QStringLiteral("  ") +
-                                 QLocale().toString(s.backedUp, QLocale::ShortFormat),
+        s.backup.isEmpty() ? QString() : QLocale().toString(s.backedUp, QLocale::ShortFormat),
         s.differences < 0 ? QString() : QString::number(s.differences)};
     for (int c = 0; c < ColumnCount; ++c) {
         auto* item = new QTableWidgetItem(cells[c]);
         if (c == Number || c == Differences)
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (c == LastBackup)
+            item->setToolTip(QDir::toNativeSeparators(s.backup));
         table_->setItem(row, c, item);
     }
 }

@@ -74,7 +74,7 @@ void TestLineOverviewWindow::scanBackUpCompareAndTake() {
         const QStringList files = QDir(folder).entryList(QDir::Files);
         QCOMPARE(files.size(), 4); // three stations and the manifest
         QVERIFY(files.contains("manifest.csv"));
-        QVERIFY(table->item(0, 3)->text().startsWith("QM40-2004_01_"));
+        QVERIFY(table->item(0, 3)->toolTip().contains("QM40-2004_01_"));
 
         // Station 1's own set: it equals itself, station 2 differs where
         // either was seeded, the QS20 is another inverter than the file.
