@@ -221,10 +221,18 @@ int main(int argc, char** argv) {
     MonitorSession monitoring(
         {link, clock, uiPump, session.messenger, session.table, session.values, paths, settings});
     std::unique_ptr<MonitorWindow> monitor;
+    // A station of another inverter taken from the line overview: New loads
+    // it without asking for the selection again.
+    std::optional<InverterIdentity> taken;
     MainWindow main(MainWindow::Parts{
         session, paths, settings, link, clock, uiPump, flags, options,
         [&] {
-            if (!select(true)) {
+            if (taken) {
+                paths.SelectInverter(taken->TypeForm, taken->CpuVer, taken->Capacity);
+                taken.reset();
+                if (!session.LoadSelection())
+                    return false;
+            } else if (!select(true)) {
                 QApplication::exit(1); // a failed New ends the program
                 return false;
             }
@@ -306,25 +314,38 @@ int main(int argc, char** argv) {
             TransferSession::Config run;
             run.setup = setup;
             run.decimalComma = DecimalCommaOf(settings, paths.Identity().Language);
-            LineOverviewWindow window(
-                {{paths, session.messenger, port, clock, link, uiPump},
-                 link.settings,
-                 session.texts,
-                 dialogs,
-                 paths.Identity(),
-                 run,
-                 options.ChgPara2,
-                 QDir(FileFolders::Documents()).filePath(QStringLiteral("VDK330Q backups")),
-                 paths.FallbackEncoding(),
-                 [&](int station) {
-                     link.settings.appendNo = true;
-                     link.settings.douhou = false;
-                     link.settings.id = station;
-                     SaveCommSettings(settings, link.settings);
-                     main.Run(MainWindow::Command::CommunicationCheck);
-                 }},
-                QApplication::activeWindow());
-            window.exec();
+            // The station is taken once the window has given the link back.
+            std::optional<std::pair<int, InverterIdentity>> chosen;
+            {
+                LineOverviewWindow window(
+                    {{paths, session.messenger, port, clock, link, uiPump},
+                     link.settings,
+                     session.texts,
+                     dialogs,
+                     paths.Identity(),
+                     run,
+                     options.ChgPara2,
+                     QDir(FileFolders::Documents()).filePath(QStringLiteral("VDK330Q backups")),
+                     paths.FallbackEncoding(),
+                     [&](int station, const InverterIdentity& identity) {
+                         chosen = {station, identity};
+                     }},
+                    QApplication::activeWindow());
+                window.exec();
+            }
+            if (!chosen)
+                return;
+            if (!(chosen->second == paths.Identity())) {
+                taken = chosen->second;
+                main.Run(MainWindow::Command::New);
+                if (taken) // New was declined: the edits stay
+                    return taken.reset();
+            }
+            link.settings.appendNo = true;
+            link.settings.douhou = false;
+            link.settings.id = chosen->first;
+            SaveCommSettings(settings, link.settings);
+            main.Run(MainWindow::Command::CommunicationCheck);
         }});
     monitor = std::make_unique<MonitorWindow>(MonitorWindow::Parts{
         monitoring, link, session.messenger, flags, session.values, settings, options,

@@ -16,6 +16,7 @@ struct InverterIdentity {
     // "QM40-2004 (CPU Ver.2.10)": how titles, the status bar and printed
     // headings name the inverter.
     QString Named() const;
+    bool operator==(const InverterIdentity&) const = default;
 };
 
 // Where AppDir may come from, in order of precedence.

@@ -147,16 +147,22 @@ void TestLinkEndToEnd::detect() {
 
 void TestLinkEndToEnd::scanALineOfStations_data() {
     QTest::addColumn<QString>("protocol");
-    QTest::newRow("inverter") << "inverter";
-    QTest::newRow("modbus") << "modbus";
+    QTest::addColumn<bool>("network"); // through tcp:// instead of the terminal
+    for (const char* protocol : {"inverter", "modbus"})
+        for (const bool network : {false, true})
+            QTest::addRow("%s%s", protocol, network ? " over tcp" : "") << protocol << network;
 }
 
-// Four inverters on one pseudo-terminal, one of another type-form and one
+// Four inverters on one line (a pseudo-terminal, or a TCP port as a serial
+// device server passes it through), one of another type-form and one
 // silent: the scan names each that answers, and each answers its number.
 void TestLinkEndToEnd::scanALineOfStations() {
     QFETCH(QString, protocol);
-    const SimProcess sim({"--type", "QM40", "--protocol", protocol, "--stations", "1-3,7",
-                          "--station-type", "7=QS20-S2004", "--silent-station", "2"});
+    QFETCH(bool, network);
+    const SimProcess sim(QStringList{"--type", "QM40", "--protocol", protocol, "--stations",
+                                     "1-3,7", "--station-type", "7=QS20-S2004", "--silent-station",
+                                     "2"} +
+                         (network ? QStringList{"--tcp", "0"} : QStringList{}));
     QVERIFY(!sim.Pty().isEmpty());
     const QStringList line{"--port", sim.Pty(), "--protocol", protocol};
     Run r = Cli(line + QStringList{"scan", "--stations", "0-9"});

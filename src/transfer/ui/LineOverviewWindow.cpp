@@ -256,20 +256,23 @@ void LineOverviewWindow::UseStation(int row) {
         return;
     const Station& s = rows_[row];
     const InverterIdentity& now = p_.current;
-    if (s.identity.TypeForm != now.TypeForm || s.identity.Capacity != now.Capacity ||
-        s.identity.CpuVer != now.CpuVer) {
-        p_.dialogs.ShowMessage(
-            Message{0,
-                    Text("OtherSelection",
-                         "Station %1 is a %2; the main window works on a %3. Choose that inverter "
-                         "with New first, then take the station.")
-                        .arg(s.found.number)
-                        .arg(s.identity.Named(), now.Named()),
-                    windowTitle(), MsgIcon::Information, MsgButtons::Ok});
+    if (!s.found.identity.identified)
         return;
-    }
-    p_.useStation(s.found.number);
+    const bool other = s.identity.TypeForm != now.TypeForm || s.identity.Capacity != now.Capacity ||
+                       s.identity.CpuVer != now.CpuVer;
+    if (other &&
+        p_.dialogs.ShowMessage(Message{
+            0,
+            Text("OtherSelection", "Station %1 is a %2; the main window works on a %3. Load "
+                                   "the %2 into the main window and take the station?")
+                .arg(s.found.number)
+                .arg(s.identity.Named(), now.Named()),
+            windowTitle(), MsgIcon::Question, MsgButtons::YesNo}) != Answer::Yes)
+        return;
+    const int station = s.found.number;
+    const InverterIdentity identity = s.identity;
     accept();
+    p_.useStation(station, identity);
 }
 
 } // namespace vdk

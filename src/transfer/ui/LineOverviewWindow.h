@@ -33,8 +33,9 @@ public:
         bool changedMarks = false;         // parameter files keep the changed marks
         QString backupFolder;              // below it, a folder per backup
         QByteArray fallbackEncoding;       // of parameter files without a mark
-        // Makes the station the main window's inverter, by its number.
-        std::function<void(int station)> useStation;
+        // Makes the station the main window's inverter, by its number; one of
+        // another inverter than `current` is loaded first.
+        std::function<void(int station, const InverterIdentity& identity)> useStation;
     };
 
     LineOverviewWindow(Parts parts, QWidget* parent = nullptr);

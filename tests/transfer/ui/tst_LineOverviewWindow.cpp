@@ -50,6 +50,7 @@ void TestLineOverviewWindow::scanBackUpCompareAndTake() {
     FunctionPump pump([] { QCoreApplication::processEvents(); });
     TempTree tree;
     int taken = -1;
+    QString takenForm;
     TransferSession::Config run;
     run.setup.run.errorPrompt = false;
     {
@@ -62,7 +63,10 @@ void TestLineOverviewWindow::scanBackUpCompareAndTake() {
                               false,
                               tree.Path(),
                               QByteArray(),
-                              [&](int n) { taken = n; }});
+                              [&](int n, const InverterIdentity& id) {
+                                  taken = n;
+                                  takenForm = id.TypeForm;
+                              }});
         w.StationsField()->setText("0-6");
         w.Scan();
         QTableWidget* table = w.Table();
@@ -83,11 +87,18 @@ void TestLineOverviewWindow::scanBackUpCompareAndTake() {
         QVERIFY(table->item(1, 4)->text().toInt() > 0);
         QCOMPARE(table->item(2, 4)->text(), QString());
 
-        table->cellDoubleClicked(2, 0); // another selection: said, not taken
+        // Another inverter than the main window's is asked about first.
+        dialogs.answers.enqueue(Answer::No);
+        table->cellDoubleClicked(2, 0);
         QCOMPARE(taken, -1);
         QCOMPARE(dialogs.messages.size(), 1);
-        table->cellDoubleClicked(1, 0);
+        dialogs.answers.enqueue(Answer::Yes);
+        table->cellDoubleClicked(2, 0);
+        QCOMPARE(taken, 5);
+        QCOMPARE(takenForm, "QS20");
+        table->cellDoubleClicked(1, 0); // the same inverter: taken without a question
         QCOMPARE(taken, 2);
+        QCOMPARE(dialogs.messages.size(), 2);
     }
     QCOMPARE(link.settings, before); // the main window's link is given back
 }
