@@ -25,11 +25,6 @@ namespace vdk::cli {
 
 namespace {
 
-// Lines of a CSV file as other programs read it: CRLF after each.
-QByteArray CsvBytes(const QStringList& lines) {
-    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-}
-
 LineSession::Parts LineParts(Session& s, EventPump& pump) {
     return {s.paths, s.messenger, s.port, s.clock, s.link, pump};
 }
@@ -247,10 +242,8 @@ int Cli::Backup(const QCommandLineParser& parser, Session& s) {
             out_ << " file=" << b.file << " read=" << b.read << " not-read=" << b.notRead
                  << Qt::endl;
     }
-    const QString manifestPath = QDir(folder).filePath(QStringLiteral("manifest.csv"));
-    QString error;
-    if (!WriteFileAtomically(manifestPath, CsvBytes(LineSession::Manifest(backups)), &error))
-        return Fail(QStringLiteral("cannot write %1: %2").arg(manifestPath, error));
+    if (const auto unwritten = LineSession::WriteManifest(folder, backups))
+        return Fail(QStringLiteral("cannot write %1").arg(*unwritten));
     return failed ? kExitFailed : kExitOk;
 }
 
@@ -276,9 +269,9 @@ std::optional<int> Cli::ScanStations(const QCommandLineParser& parser, Session& 
         return Fail(QStringLiteral("a line of stations is reached by number, never by broadcast"));
     settings = *given;
     settings.port.portName = PortDevice(settings.port, QtSerialPort::AvailablePorts);
-    const LineFound line{settings.port.portName, settings.port.baudIndex, settings.port.parityIndex,
-                         settings.protocol};
-    int probeMs = Detector::ProbeWaitMs(line);
+    FunctionPump pump({});
+    LineSession line(LineParts(s, pump), settings);
+    int probeMs = line.ProbeWaitMs();
     if (parser.isSet(QStringLiteral("probe-ms"))) {
         bool ok = false;
         probeMs = parser.value(QStringLiteral("probe-ms")).toInt(&ok);
@@ -289,11 +282,10 @@ std::optional<int> Cli::ScanStations(const QCommandLineParser& parser, Session& 
     // A serial port is tried first, to tell a port that is not there from a
     // line where nobody answers; a network line is connected to once only,
     // since a device server may take one connection and no second.
-    if (!NetworkAddress::Of(line.portName) &&
-        Detector(s.port, s.clock).UsablePorts({line.portName}).isEmpty())
-        return Fail(QStringLiteral("cannot open %1").arg(line.portName));
-    FunctionPump pump({});
-    scanned.found = LineSession(LineParts(s, pump), settings).Scan(stations, probeMs);
+    const QString& port = settings.port.portName;
+    if (!NetworkAddress::Of(port) && Detector(s.port, s.clock).UsablePorts({port}).isEmpty())
+        return Fail(QStringLiteral("cannot open %1").arg(port));
+    scanned.found = line.Scan(stations, probeMs);
     return std::nullopt;
 }
 
@@ -355,8 +347,9 @@ int Cli::CompareStations(const QCommandLineParser& parser, Session& s, const QSt
     const QString output = parser.value(QStringLiteral("o"));
     QString error;
     if (!output.isEmpty() &&
-        !WriteFileAtomically(output, CsvBytes(LineSession::DifferenceTable(s.table, comparisons)),
-                             &error))
+        !WriteFileAtomically(
+            output, LineSession::CsvFile(LineSession::DifferenceTable(s.table, comparisons)),
+            &error))
         return Fail(QStringLiteral("cannot write %1: %2").arg(output, error));
     return failed ? kExitFailed : kExitOk;
 }

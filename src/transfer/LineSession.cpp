@@ -5,6 +5,7 @@
 #include "data/DefinitionLoader.h"
 #include "data/ParameterFile.h"
 #include "data/ParameterValue.h"
+#include "settings/FileWriter.h"
 #include "settings/Messenger.h"
 #include "transfer/ComparisonLines.h"
 
@@ -23,12 +24,18 @@ LineSession::~LineSession() {
     p_.link.SetTable(tableWas_);
 }
 
+LineFound LineSession::Found() const {
+    return {line_.port.portName, line_.port.baudIndex, line_.port.parityIndex, line_.protocol};
+}
+
+int LineSession::ProbeWaitMs() const {
+    return Detector::ProbeWaitMs(Found());
+}
+
 QList<StationFound> LineSession::Scan(const QList<int>& stations, int probeMs,
                                       const std::function<bool(int)>& beforeStation) {
     Detector detector(p_.port, p_.clock, &p_.link.Log());
-    const LineFound line{line_.port.portName, line_.port.baudIndex, line_.port.parityIndex,
-                         line_.protocol};
-    return detector.Scan(line, stations, probeMs, Catalogue(paths_), beforeStation);
+    return detector.Scan(Found(), stations, probeMs, Catalogue(paths_), beforeStation);
 }
 
 std::optional<QString> LineSession::Load(const InverterIdentity& identity, ParaDat& table,
@@ -110,6 +117,42 @@ StationComparison LineSession::Compare(int station, ParaDat& table, const UPara&
     c.differing = o.differing;
     c.failed = o.aborted || o.errors > 0 || o.differences > 0;
     return c;
+}
+
+StationComparison LineSession::CompareWithFile(int station, const InverterIdentity& identity,
+                                               const QString& file,
+                                               const QByteArray& fallbackEncoding,
+                                               TransferSession::Config config,
+                                               const std::function<void(TransferRun&)>& started) {
+    StationComparison refused;
+    refused.station = station;
+    refused.failed = true;
+    // The station's own table, which the link reads by while the run goes on.
+    UPara reference;
+    if (Load(identity, table_, reference))
+        return refused;
+    // Read without a question: a file of another inverter is refused.
+    SilentDialogs silent;
+    Messenger quiet(p_.messenger.Texts(), silent);
+    if (ReadParameterFile(file, table_, reference, identity, fallbackEncoding, quiet).outcome !=
+        ReadOutcome::Taken) {
+        refused.otherInverter = true;
+        return refused;
+    }
+    return Compare(station, table_, reference, std::move(config), started);
+}
+
+std::optional<QString> LineSession::WriteManifest(const QString& folder,
+                                                  const QList<StationBackup>& backups) {
+    const QString path = QDir(folder).filePath(QStringLiteral("manifest.csv"));
+    QString error;
+    if (!QDir().mkpath(folder) || !WriteFileAtomically(path, CsvFile(Manifest(backups)), &error))
+        return path + QStringLiteral(": ") + error;
+    return std::nullopt;
+}
+
+QByteArray LineSession::CsvFile(const QStringList& lines) {
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
 QString LineSession::BackupName(const InverterIdentity& identity, int station,

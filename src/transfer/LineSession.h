@@ -39,6 +39,7 @@ struct StationBackup {
 struct StationComparison {
     int station = 0;
     bool compared = false;                    // it answered and is of the reference's type-form
+    bool otherInverter = false;               // the reference is a set of another inverter
     QStringList report;                       // the comparison layout
     QList<std::pair<int, QString>> differing; // row, the inverter's raw value
     bool failed = false;                      // a difference, an error, or a run that stopped
@@ -66,6 +67,8 @@ public:
     LineSession& operator=(const LineSession&) = delete;
 
     const CommSettings& Line() const { return line_; }
+    // How long a scan waits for one station on this line.
+    int ProbeWaitMs() const;
 
     // Every number of `stations` once, `probeMs` long each (see
     // Detector::ProbeWaitMs); `beforeStation` hears each number first and
@@ -95,6 +98,20 @@ public:
                               TransferSession::Config config,
                               const std::function<void(TransferRun&)>& started = {});
 
+    // `station` (of `identity`) compared with the parameter file `file`, read
+    // as the station's own: a file of another inverter is refused
+    // (otherInverter) and nothing is compared.
+    StationComparison CompareWithFile(int station, const InverterIdentity& identity,
+                                      const QString& file, const QByteArray& fallbackEncoding,
+                                      TransferSession::Config config,
+                                      const std::function<void(TransferRun&)>& started = {});
+
+    // Writes the manifest of `backups` into `folder`; the reason when it cannot.
+    static std::optional<QString> WriteManifest(const QString& folder,
+                                                const QList<StationBackup>& backups);
+    // Lines as a CSV file keeps them, CRLF after each.
+    static QByteArray CsvFile(const QStringList& lines);
+
     // The file a backup of `station` of `identity` taken at `when` is named.
     static QString BackupName(const InverterIdentity& identity, int station, const QDateTime& when);
     // The manifest of a backup: a header and a line per station.
@@ -105,6 +122,8 @@ public:
                                        const QList<StationComparison>& comparisons);
 
 private:
+    LineFound Found() const;
+
     Parts p_;
     AppPaths paths_; // follows the station being worked on
     CommSettings line_;

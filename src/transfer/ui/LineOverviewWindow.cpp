@@ -4,8 +4,6 @@
 #include "base/UserDialogs.h"
 #include "comm/StationList.h"
 #include "data/Catalogue.h"
-#include "data/ParameterFile.h"
-#include "settings/FileWriter.h"
 #include "settings/LanguageTexts.h"
 #include "settings/Messenger.h"
 
@@ -145,14 +143,11 @@ void LineOverviewWindow::Scan() {
     table_->setRowCount(0);
     qsizetype asked = 0;
     const Catalogue catalogue(p_.line.paths);
-    const LineFound line{p_.settings.port.portName, p_.settings.port.baudIndex,
-                         p_.settings.port.parityIndex, p_.settings.protocol};
-    const QList<StationFound> found =
-        session_.Scan(*stations, Detector::ProbeWaitMs(line), [&](int n) {
-            progress_->setValue(int(100 * asked++ / stations->size()));
-            status_->setText(Text("Asking", "Asking %1...").arg(n));
-            return KeepGoing();
-        });
+    const QList<StationFound> found = session_.Scan(*stations, session_.ProbeWaitMs(), [&](int n) {
+        progress_->setValue(int(100 * asked++ / stations->size()));
+        status_->setText(Text("Asking", "Asking %1...").arg(n));
+        return KeepGoing();
+    });
     for (const StationFound& f : found) {
         Station station;
         station.found = f;
@@ -198,15 +193,10 @@ QString LineOverviewWindow::BackUpAll() {
         }
         ShowRow(row);
     }
-    QString error;
-    const QString manifest = QDir(folder).filePath(QStringLiteral("manifest.csv"));
-    if (!backups.isEmpty() &&
-        !WriteFileAtomically(
-            manifest,
-            (LineSession::Manifest(backups).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
-                .toUtf8(),
-            &error))
-        status_->setText(manifest + QStringLiteral(": ") + error);
+    const auto unwritten =
+        backups.isEmpty() ? std::nullopt : LineSession::WriteManifest(folder, backups);
+    if (unwritten)
+        status_->setText(*unwritten);
     else
         status_->setText(Text("BackupDone", "Backups in %1").arg(QDir::toNativeSeparators(folder)));
     progress_->setValue(100);
@@ -218,32 +208,17 @@ void LineOverviewWindow::CompareAllWith(const QString& file) {
     Busy(true);
     for (int row = 0; row < rows_.size() && !stopRequested_; ++row) {
         Station& s = rows_[row];
-        ParaDat table;
-        UPara reference;
-        if (!s.found.identity.identified || session_.Load(s.identity, table, reference)) {
-            s.state = Text("NotCompared", "not compared");
-            ShowRow(row);
+        if (!s.found.identity.identified)
             continue;
-        }
-        // The file is read as the station's own: another type-form or capacity
-        // is refused, and the station left out.
-        SilentDialogs silent;
-        Messenger quiet(p_.texts, silent);
-        const ReadResult read =
-            ReadParameterFile(file, table, reference, s.identity, p_.fallbackEncoding, quiet);
-        if (read.outcome != ReadOutcome::Taken) {
-            s.state = Text("OtherInverter", "another inverter than the file");
-            s.differences = -1;
-            ShowRow(row);
-            continue;
-        }
         status_->setText(Text("Comparing", "Comparing %1...").arg(s.found.number));
-        const StationComparison c = session_.Compare(s.found.number, table, reference, p_.runConfig,
-                                                     [this](TransferRun& run) { running_ = &run; });
+        const StationComparison c =
+            session_.CompareWithFile(s.found.number, s.identity, file, p_.fallbackEncoding,
+                                     p_.runConfig, [this](TransferRun& run) { running_ = &run; });
         running_ = nullptr;
         s.differences = c.compared ? int(c.differing.size()) : -1;
         s.state = c.compared ? Text("Compared", "compared with %1").arg(QFileInfo(file).fileName())
-                             : Text("NoAnswer", "no answer");
+                  : c.otherInverter ? Text("OtherInverter", "another inverter than the file")
+                                    : Text("NoAnswer", "no answer");
         ShowRow(row);
         progress_->setValue(100 * (row + 1) / int(rows_.size()));
     }
